@@ -1,0 +1,3 @@
+# automation factory and the client of the host server zorvapat.exe
+target_sources(vaccinazioni_core PRIVATE
+)

@@ -1,0 +1,3 @@
+# registry file, clock, desktop port, XSLT converter, library loading
+target_sources(vaccinazioni_core PRIVATE
+)

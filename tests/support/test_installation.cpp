@@ -1,0 +1,83 @@
+#include "support/test_installation.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <stdexcept>
+#include <unistd.h>
+
+namespace test_support {
+namespace {
+
+std::string reg_escape(const std::string& s) {
+  std::string out;
+  for (char c : s) {
+    if (c == '\\' || c == '"') out += '\\';
+    out += c;
+  }
+  return out;
+}
+
+std::filesystem::path make_temp_directory() {
+  std::string pattern =
+      (std::filesystem::temp_directory_path() / "vaccinazioni-test-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  return pattern;
+}
+
+}  // namespace
+
+std::filesystem::path build_bin_directory() { return VACCINAZIONI_BUILD_BIN_DIR; }
+
+TestInstallation::TestInstallation() : root_(make_temp_directory()) {
+  std::filesystem::create_directories(root_ / "host");
+  registry_file_ = root_ / "registry.reg";
+  set_app_path(directory() + ";");
+  setenv("VACCINAZIONI_REGISTRY", registry_file_.c_str(), 1);
+}
+
+TestInstallation::~TestInstallation() {
+  unsetenv("VACCINAZIONI_REGISTRY");
+  std::error_code ignored;
+  std::filesystem::remove_all(root_, ignored);
+}
+
+std::string TestInstallation::directory() const { return (root_ / "host").string() + "/"; }
+
+void TestInstallation::install_from_build(const std::string& file_name) {
+  std::filesystem::copy_file(build_bin_directory() / file_name,
+                             std::filesystem::path(directory()) / file_name,
+                             std::filesystem::copy_options::overwrite_existing);
+}
+
+void TestInstallation::set_registry_value(const std::string& key, const std::string& name,
+                                          const std::string& value) {
+  keys_[key][name] = value;
+  write_registry();
+}
+
+void TestInstallation::remove_registry_value(const std::string& key, const std::string& name) {
+  keys_[key].erase(name);
+  write_registry();
+}
+
+void TestInstallation::set_switch(const std::string& name, const std::string& value) {
+  set_registry_value(name == "log" ? kGateKey : kBaseKey, name, value);
+}
+
+void TestInstallation::set_app_path(const std::string& value) {
+  set_registry_value(kAppPathsKey, "Path", value);
+}
+
+void TestInstallation::write_registry() const {
+  std::ofstream out(registry_file_, std::ios::trunc);
+  out << "Windows Registry Editor Version 5.00\n\n";
+  for (const auto& [key, values] : keys_) {
+    out << "[HKEY_LOCAL_MACHINE\\" << key << "]\n";
+    for (const auto& [name, value] : values) {
+      out << '"' << reg_escape(name) << "\"=\"" << reg_escape(value) << "\"\n";
+    }
+    out << '\n';
+  }
+}
+
+}  // namespace test_support

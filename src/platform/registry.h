@@ -1,0 +1,49 @@
+// The machine-wide registry, read from a file in the syntax of a .reg export:
+//
+//   Windows Registry Editor Version 5.00
+//
+//   [HKEY_LOCAL_MACHINE\SOFTWARE\Brelloni\zd_gate]
+//   "log"="yes"
+//
+// The file is VACCINAZIONI_REGISTRY, else $XDG_CONFIG_HOME/vaccinazioni/registry.reg,
+// else ~/.config/vaccinazioni/registry.reg. It is read afresh on every call, so a
+// value changed in the file counts at the next read, and it is never written.
+// Key paths and value names compare without regard to case, as on Windows; a
+// trailing "\" on a key path is ignored. A file that cannot be read, or that
+// does not parse, reads as an empty registry.
+#ifndef VACCINAZIONI_PLATFORM_REGISTRY_H_
+#define VACCINAZIONI_PLATFORM_REGISTRY_H_
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+enum class RegistryRoot { kLocalMachine, kCurrentUser };
+
+// The root's name as a .reg file writes it ("HKEY_LOCAL_MACHINE").
+const char* registry_root_name(RegistryRoot root);
+
+// The registry file in force (see above); empty when no location is known.
+std::string registry_file_path();
+
+// True when the key exists in the registry file.
+bool registry_key_exists(RegistryRoot root, std::string_view key_path);
+
+// The string value `value_name` of the key ("" or "@" is the key's default
+// value). Nothing when the key or the value is missing, when the value is not
+// a string (dword:, hex:), or when the file is unreadable or malformed.
+std::optional<std::string> registry_read_string(RegistryRoot root, std::string_view key_path,
+                                                std::string_view value_name);
+
+// Parses the text of a .reg file and returns the string value, as
+// registry_read_string does for the file in force. Exposed for tests and fuzzing.
+std::optional<std::string> registry_read_string_from_text(std::string_view file_text,
+                                                          RegistryRoot root,
+                                                          std::string_view key_path,
+                                                          std::string_view value_name);
+
+}  // namespace platform
+
+#endif  // VACCINAZIONI_PLATFORM_REGISTRY_H_

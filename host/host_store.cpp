@@ -1,0 +1,220 @@
+#include "host/host_store.h"
+
+#include <sqlite3.h>
+
+#include <chrono>
+#include <ctime>
+#include <memory>
+
+#include "host/sql_dialect.h"
+
+namespace host {
+namespace {
+
+// Longest text or blob a statement may build; keeps a hostile sql_into
+// (zeroblob, replace) from exhausting memory.
+constexpr int kMaxValueBytes = 16 * 1024 * 1024;
+// Time a sql_into statement may run before it is interrupted.
+constexpr auto kSqlIntoTimeLimit = std::chrono::seconds(5);
+
+struct StatementDeleter {
+  void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
+};
+
+// True when nothing but blanks, comments and semicolons is left.
+bool only_blank(const char* tail) {
+  std::string_view s(tail == nullptr ? "" : tail);
+  size_t i = 0;
+  while (i < s.size()) {
+    char c = s[i];
+    if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == ';') {
+      ++i;
+    } else if (s.compare(i, 2, "--") == 0) {
+      size_t end = s.find('\n', i);
+      i = end == std::string_view::npos ? s.size() : end;
+    } else if (s.compare(i, 2, "/*") == 0) {
+      size_t end = s.find("*/", i + 2);
+      i = end == std::string_view::npos ? s.size() : end + 2;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+int stop_after_deadline(void* deadline) {
+  return std::chrono::steady_clock::now() >
+                 *static_cast<std::chrono::steady_clock::time_point*>(deadline)
+             ? 1
+             : 0;
+}
+
+}  // namespace
+
+Query::~Query() {
+  sqlite3_reset(statement_);
+  sqlite3_clear_bindings(statement_);
+}
+
+Query& Query::bind(std::string_view value) {
+  sqlite3_bind_text(statement_, next_parameter_++, value.data(), static_cast<int>(value.size()),
+                    SQLITE_TRANSIENT);
+  return *this;
+}
+
+bool Query::next() {
+  int rc = sqlite3_step(statement_);
+  if (rc == SQLITE_ROW)
+    return true;
+  if (rc == SQLITE_DONE)
+    return false;
+  throw HostError(std::string("errore del database: ") +
+                  sqlite3_errmsg(sqlite3_db_handle(statement_)));
+}
+
+std::string_view Query::view(int column) const {
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
+  if (text == nullptr)
+    return {};
+  return {text, static_cast<size_t>(sqlite3_column_bytes(statement_, column))};
+}
+
+std::string Query::text(int column) const {
+  return std::string(view(column));
+}
+
+int Query::columns() const {
+  return sqlite3_column_count(statement_);
+}
+
+HostStore::HostStore(const std::string& path) {
+  int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr);
+  if (rc != SQLITE_OK) {
+    sqlite3_close(db_);
+    db_ = nullptr;
+    rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr);
+  }
+  if (rc != SQLITE_OK) {
+    std::string message = db_ != nullptr ? sqlite3_errmsg(db_) : "memoria esaurita";
+    sqlite3_close(db_);
+    db_ = nullptr;
+    throw HostError("database non disponibile: " + path + ": " + message);
+  }
+  sqlite3_busy_timeout(db_, 2000);
+  sqlite3_limit(db_, SQLITE_LIMIT_LENGTH, kMaxValueBytes);
+  if (!sql_dialect::register_functions(db_))
+    throw HostError("funzioni SQL non registrate");
+  // Reading a table proves that the file is a database of the host.
+  has_tbl_attributi_ = property("has_tbl_attributi", "1") != "0";
+}
+
+HostStore::~HostStore() {
+  for (auto& [sql, statement] : statements_)
+    sqlite3_finalize(statement);
+  sqlite3_close(db_);
+}
+
+Query HostStore::query(const std::string& sql) {
+  auto found = statements_.find(sql);
+  if (found != statements_.end())
+    return Query(found->second);
+  sqlite3_stmt* statement = nullptr;
+  if (sqlite3_prepare_v3(db_, sql.c_str(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT,
+                         &statement, nullptr) != SQLITE_OK) {
+    throw HostError(std::string("errore del database: ") + sqlite3_errmsg(db_));
+  }
+  statements_.emplace(sql, statement);
+  return Query(statement);
+}
+
+std::string HostStore::property(const std::string& name, const std::string& fallback) {
+  Query q = query("SELECT valore FROM proprieta_db WHERE nome = ?");
+  q.bind(name);
+  return q.next() ? q.text(0) : fallback;
+}
+
+std::string HostStore::today() {
+  std::string fixed = property("oggi", "");
+  if (!fixed.empty())
+    return fixed;
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[16];
+  std::strftime(text, sizeof text, "%Y-%m-%d", &local);
+  return text;
+}
+
+bool HostStore::readable_by_sql_into(std::string_view table, const char* inner) const {
+  if (table == "comu_diz" || table == "tab_vac" || table == "systable")
+    return true;
+  if (table == "tbl_attributi")
+    return has_tbl_attributi_;
+  // The view systable reads the schema and the properties on its own behalf.
+  bool through_systable = inner != nullptr && std::string_view(inner) == "systable";
+  return through_systable &&
+         (table == "sqlite_master" || table == "sqlite_schema" || table == "proprieta_db");
+}
+
+int HostStore::authorize(void* self, int action, const char* a, const char* /*b*/,
+                         const char* /*db*/, const char* inner) {
+  switch (action) {
+    case SQLITE_SELECT:
+    case SQLITE_FUNCTION:
+      return SQLITE_OK;
+    case SQLITE_READ:
+      return a != nullptr && static_cast<HostStore*>(self)->readable_by_sql_into(a, inner)
+                 ? SQLITE_OK
+                 : SQLITE_DENY;
+    default:
+      return SQLITE_DENY;  // writes, pragmas, attach, recursive queries
+  }
+}
+
+std::string HostStore::sql_into(std::string_view statement) {
+  std::string sql = sql_dialect::to_sqlite(statement);
+  sqlite3_set_authorizer(db_, &HostStore::authorize, this);
+  sqlite3_stmt* raw = nullptr;
+  const char* tail = nullptr;
+  int rc = sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size()), &raw, &tail);
+  sqlite3_set_authorizer(db_, nullptr, nullptr);
+  std::unique_ptr<sqlite3_stmt, StatementDeleter> prepared(raw);
+  if (rc != SQLITE_OK)
+    throw HostError(std::string("errore SQL: ") + sqlite3_errmsg(db_));
+  if (prepared == nullptr)
+    throw HostError("errore SQL: istruzione vuota");
+  if (!only_blank(tail))
+    throw HostError("errore SQL: una sola istruzione per volta");
+  if (sqlite3_stmt_readonly(prepared.get()) == 0) {
+    throw HostError("errore SQL: istruzione non consentita");
+  }
+  auto deadline = std::chrono::steady_clock::now() + kSqlIntoTimeLimit;
+  sqlite3_progress_handler(db_, 10000, stop_after_deadline, &deadline);
+  rc = sqlite3_step(prepared.get());
+  sqlite3_progress_handler(db_, 0, nullptr, nullptr);
+  if (rc == SQLITE_DONE)
+    return "";
+  if (rc != SQLITE_ROW)
+    throw HostError(std::string("errore SQL: ") + sqlite3_errmsg(db_));
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(prepared.get(), 0));
+  if (text == nullptr)
+    return "";
+  return {text, static_cast<size_t>(sqlite3_column_bytes(prepared.get(), 0))};
+}
+
+void HostStore::set_option(const std::string& scope, const std::string& key,
+                           const std::string& value) {
+  Query q = query(
+      "INSERT INTO opzioni (ambito, chiave, valore) VALUES (?, ?, ?) "
+      "ON CONFLICT (ambito, chiave) DO UPDATE SET valore = excluded.valore");
+  q.bind(scope).bind(key).bind(value);
+  q.next();
+}
+
+std::string HostStore::option(const std::string& scope, const std::string& key) {
+  Query q = query("SELECT valore FROM opzioni WHERE ambito = ? AND chiave = ?");
+  q.bind(scope).bind(key);
+  return q.next() ? q.text(0) : "";
+}
+
+}  // namespace host

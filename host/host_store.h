@@ -1,0 +1,83 @@
+// The SQLite store of the host server: the database zorvane.db, its cached
+// prepared statements, its properties and the read-only queries of sql_into.
+#ifndef VACCINAZIONI_HOST_HOST_STORE_H_
+#define VACCINAZIONI_HOST_HOST_STORE_H_
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace host {
+
+// A request the host refuses; the server answers it as an error and goes on.
+class HostError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// A cached prepared statement in use. Binds its parameters in order and
+// resets the statement when it goes out of scope.
+class Query {
+ public:
+  explicit Query(sqlite3_stmt* statement) : statement_(statement) {}
+  ~Query();
+  Query(const Query&) = delete;
+  Query& operator=(const Query&) = delete;
+
+  Query& bind(std::string_view value);
+  // Steps to the next row; false when there is none. Raises HostError on failure.
+  bool next();
+  // Column i of the current row as text; NULL gives an empty text.
+  std::string text(int column) const;
+  std::string_view view(int column) const;
+  int columns() const;
+
+ private:
+  sqlite3_stmt* statement_;
+  int next_parameter_ = 1;
+};
+
+class HostStore {
+ public:
+  // Opens the database (read-write so that options can be stored; read-only
+  // when the file cannot be written). Raises HostError when it cannot be opened.
+  explicit HostStore(const std::string& path);
+  ~HostStore();
+  HostStore(const HostStore&) = delete;
+  HostStore& operator=(const HostStore&) = delete;
+
+  // A prepared statement of the server's own SQL, cached by its text.
+  Query query(const std::string& sql);
+
+  // A property of the database (table proprieta_db); fallback when missing.
+  std::string property(const std::string& name, const std::string& fallback);
+
+  // Today as "yyyy-mm-dd": the property "oggi" when set, else the system date.
+  std::string today();
+
+  // Runs one read-only statement of the host dialect and answers the first
+  // column of its first row (empty when there is no row or the value is NULL).
+  // Only systable, comu_diz, tab_vac and tbl_attributi may be read.
+  std::string sql_into(std::string_view statement);
+
+  // Stores an option (the only write the server makes).
+  void set_option(const std::string& scope, const std::string& key, const std::string& value);
+  std::string option(const std::string& scope, const std::string& key);
+
+ private:
+  static int authorize(void* self, int action, const char* a, const char* b, const char* db,
+                       const char* inner);
+  bool readable_by_sql_into(std::string_view table, const char* inner) const;
+
+  sqlite3* db_ = nullptr;
+  bool has_tbl_attributi_ = true;
+  std::unordered_map<std::string, sqlite3_stmt*> statements_;
+};
+
+}  // namespace host
+
+#endif  // VACCINAZIONI_HOST_HOST_STORE_H_

@@ -1,0 +1,344 @@
+#include "platform/registry.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <sstream>
+#include <vector>
+
+#include "platform/codepage.h"
+
+namespace platform {
+namespace {
+
+// A file larger than this is not a registry export; it reads as empty.
+constexpr std::streamoff kMaxFileSize = 16 * 1024 * 1024;
+
+struct Value {
+  bool is_string = false;
+  std::string text;
+};
+
+// Canonical key path ("hkey_local_machine\software\brelloni") -> lower-cased
+// value name -> value. The default value has the name "".
+using Keys = std::map<std::string, std::map<std::string, Value>>;
+
+std::string lower_ascii(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (c >= 'A' && c <= 'Z')
+      c = static_cast<char>(c - 'A' + 'a');
+  }
+  return out;
+}
+
+std::string_view trim_blanks(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+    text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+    text.remove_suffix(1);
+  return text;
+}
+
+std::string canonical_key(std::string_view path) {
+  while (!path.empty() && path.back() == '\\')
+    path.remove_suffix(1);
+  return lower_ascii(path);
+}
+
+bool is_known_root(std::string_view canonical) {
+  const std::string_view root = canonical.substr(0, canonical.find('\\'));
+  return root == "hkey_local_machine" || root == "hkey_current_user" ||
+         root == "hkey_classes_root" || root == "hkey_users" || root == "hkey_current_config";
+}
+
+// Reads a quoted text starting at text[pos] == '"'; pos ends after the closing
+// quote. Only \\ and \" are escapes; any other backslash stands for itself.
+bool read_quoted(std::string_view text, std::size_t& pos, std::string& out) {
+  if (pos >= text.size() || text[pos] != '"')
+    return false;
+  for (++pos; pos < text.size(); ++pos) {
+    const char c = text[pos];
+    if (c == '"') {
+      ++pos;
+      return true;
+    }
+    if (c == '\\' && pos + 1 < text.size() && (text[pos + 1] == '\\' || text[pos + 1] == '"')) {
+      ++pos;
+    }
+    out += text[pos];
+  }
+  return false;
+}
+
+bool is_hex_digit(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+// "0000001f" (one to eight hex digits).
+bool valid_dword(std::string_view digits) {
+  if (digits.empty() || digits.size() > 8)
+    return false;
+  for (char c : digits) {
+    if (!is_hex_digit(c))
+      return false;
+  }
+  return true;
+}
+
+// "ab,cd,ef" (possibly empty), blanks allowed around the bytes.
+bool valid_hex_bytes(std::string_view bytes) {
+  bytes = trim_blanks(bytes);
+  if (bytes.empty())
+    return true;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t comma = bytes.find(',', start);
+    const std::string_view byte = trim_blanks(bytes.substr(start, comma - start));
+    if (byte.empty() || byte.size() > 2 || !is_hex_digit(byte[0]) ||
+        (byte.size() == 2 && !is_hex_digit(byte[1]))) {
+      return false;
+    }
+    if (comma == std::string_view::npos)
+      return true;
+    start = comma + 1;
+  }
+}
+
+// "hex:..." or "hex(7):..." after the '='.
+bool valid_hex_data(std::string_view data) {
+  std::size_t colon = data.find(':');
+  if (colon == std::string_view::npos)
+    return false;
+  const std::string_view type = data.substr(0, colon);
+  if (type != "hex") {
+    if (type.size() < 6 || type.substr(0, 4) != "hex(" || type.back() != ')')
+      return false;
+    for (char c : type.substr(4, type.size() - 5)) {
+      if (!is_hex_digit(c))
+        return false;
+    }
+  }
+  return valid_hex_bytes(data.substr(colon + 1));
+}
+
+std::vector<std::string_view> split_lines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string_view::npos)
+      end = text.size();
+    std::string_view line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r')
+      line.remove_suffix(1);
+    lines.push_back(line);
+    start = end + 1;
+  }
+  return lines;
+}
+
+// Parses one value line of the current key. `next` is the index of the
+// following line; hex data continued with a final "\" consumes more lines.
+bool parse_value_line(const std::vector<std::string_view>& lines, std::size_t& next,
+                      std::map<std::string, Value>& values) {
+  const std::string_view line = trim_blanks(lines[next - 1]);
+  std::size_t pos = 0;
+  std::string name;
+  if (line[0] == '@') {
+    pos = 1;
+  } else if (!read_quoted(line, pos, name)) {
+    return false;
+  }
+  std::string_view rest = trim_blanks(line.substr(pos));
+  if (rest.empty() || rest[0] != '=')
+    return false;
+  rest = trim_blanks(rest.substr(1));
+  const std::string key = lower_ascii(name);
+  if (rest == "-") {
+    values.erase(key);
+    return true;
+  }
+  if (!rest.empty() && rest[0] == '"') {
+    std::size_t end = 0;
+    Value value{true, {}};
+    if (!read_quoted(rest, end, value.text) || !trim_blanks(rest.substr(end)).empty()) {
+      return false;
+    }
+    values[key] = std::move(value);
+    return true;
+  }
+  if (rest.substr(0, 6) == "dword:") {
+    if (!valid_dword(rest.substr(6)))
+      return false;
+    values[key] = Value{};
+    return true;
+  }
+  std::string data(rest);
+  while (!data.empty() && data.back() == '\\') {
+    if (next >= lines.size())
+      return false;
+    data.pop_back();
+    data += trim_blanks(lines[next++]);
+  }
+  if (!valid_hex_data(data))
+    return false;
+  values[key] = Value{};
+  return true;
+}
+
+// The whole file, or nothing when it does not parse.
+std::optional<Keys> parse(std::string_view text) {
+  std::string converted;
+  if (text.size() >= 2 && text[0] == '\xFF' && text[1] == '\xFE') {  // UTF-16LE export
+    if (text.size() % 2 != 0)
+      return std::nullopt;
+    std::u16string units;
+    for (std::size_t i = 2; i < text.size(); i += 2) {
+      units += static_cast<char16_t>(static_cast<unsigned char>(text[i]) |
+                                     static_cast<unsigned char>(text[i + 1]) << 8);
+    }
+    converted = utf16_to_utf8(units);
+    text = converted;
+  } else if (text.substr(0, 3) == "\xEF\xBB\xBF") {
+    text.remove_prefix(3);
+  }
+
+  Keys keys;
+  std::map<std::string, Value>* current = nullptr;
+  bool seen_content = false;
+  const std::vector<std::string_view> lines = split_lines(text);
+  std::size_t next = 0;
+  while (next < lines.size()) {
+    const std::string_view line = trim_blanks(lines[next++]);
+    if (line.empty() || line[0] == ';')
+      continue;
+    if (!seen_content) {
+      seen_content = true;
+      if (line == "Windows Registry Editor Version 5.00" || line == "REGEDIT4")
+        continue;
+    }
+    if (line[0] == '[') {
+      if (line.back() != ']' || line.size() < 3)
+        return std::nullopt;
+      std::string_view path = line.substr(1, line.size() - 2);
+      const bool remove = path[0] == '-';
+      if (remove)
+        path.remove_prefix(1);
+      const std::string key = canonical_key(path);
+      if (!is_known_root(key))
+        return std::nullopt;
+      if (remove) {
+        current = nullptr;
+        keys.erase(key);
+        const std::string below = key + "\\";
+        auto it = keys.lower_bound(below);
+        while (it != keys.end() && it->first.compare(0, below.size(), below) == 0) {
+          it = keys.erase(it);
+        }
+      } else {
+        current = &keys[key];
+      }
+      continue;
+    }
+    if (current == nullptr || !parse_value_line(lines, next, *current))
+      return std::nullopt;
+  }
+  return keys;
+}
+
+std::string full_key(RegistryRoot root, std::string_view key_path) {
+  std::string path = lower_ascii(registry_root_name(root));
+  const std::string rest = canonical_key(key_path);
+  if (!rest.empty())
+    path += "\\" + rest;
+  return path;
+}
+
+std::optional<Keys> read_registry_file() {
+  const std::string path = registry_file_path();
+  if (path.empty())
+    return std::nullopt;
+  std::ifstream in(path, std::ios::binary);
+  if (!in)
+    return std::nullopt;
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  if (size < 0 || size > kMaxFileSize)
+    return std::nullopt;
+  in.seekg(0);
+  std::string text(static_cast<std::size_t>(size), '\0');
+  if (!in.read(text.data(), size))
+    return std::nullopt;
+  return parse(text);
+}
+
+std::optional<std::string> find_string(const Keys& keys, RegistryRoot root,
+                                       std::string_view key_path, std::string_view value_name) {
+  const auto key = keys.find(full_key(root, key_path));
+  if (key == keys.end())
+    return std::nullopt;
+  const std::string name = value_name == "@" ? std::string() : lower_ascii(value_name);
+  const auto value = key->second.find(name);
+  if (value == key->second.end() || !value->second.is_string)
+    return std::nullopt;
+  return value->second.text;
+}
+
+std::string environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value == nullptr ? std::string() : std::string(value);
+}
+
+}  // namespace
+
+const char* registry_root_name(RegistryRoot root) {
+  return root == RegistryRoot::kLocalMachine ? "HKEY_LOCAL_MACHINE" : "HKEY_CURRENT_USER";
+}
+
+std::string registry_file_path() {
+  std::string path = environment("VACCINAZIONI_REGISTRY");
+  if (!path.empty())
+    return path;
+  const std::string config = environment("XDG_CONFIG_HOME");
+  if (!config.empty() && config[0] == '/')
+    return config + "/vaccinazioni/registry.reg";
+  const std::string home = environment("HOME");
+  if (!home.empty())
+    return home + "/.config/vaccinazioni/registry.reg";
+  return {};
+}
+
+bool registry_key_exists(RegistryRoot root, std::string_view key_path) {
+  const std::optional<Keys> keys = read_registry_file();
+  if (!keys)
+    return false;
+  // A key exists when it was written, or when a key below it was.
+  const std::string key = full_key(root, key_path);
+  if (keys->count(key) != 0)
+    return true;
+  const std::string below = key + "\\";
+  const auto it = keys->lower_bound(below);
+  return it != keys->end() && it->first.compare(0, below.size(), below) == 0;
+}
+
+std::optional<std::string> registry_read_string(RegistryRoot root, std::string_view key_path,
+                                                std::string_view value_name) {
+  const std::optional<Keys> keys = read_registry_file();
+  if (!keys)
+    return std::nullopt;
+  return find_string(*keys, root, key_path, value_name);
+}
+
+std::optional<std::string> registry_read_string_from_text(std::string_view file_text,
+                                                          RegistryRoot root,
+                                                          std::string_view key_path,
+                                                          std::string_view value_name) {
+  const std::optional<Keys> keys = parse(file_text);
+  if (!keys)
+    return std::nullopt;
+  return find_string(*keys, root, key_path, value_name);
+}
+
+}  // namespace platform

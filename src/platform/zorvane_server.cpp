@@ -1,0 +1,263 @@
+#include "platform/zorvane_server.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <nlohmann/json.hpp>
+#include <thread>
+
+namespace platform {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using nlohmann::json;
+
+// An answer longer than this means a broken server, not a value.
+constexpr size_t kMaxAnswerBytes = 256 * 1024 * 1024;
+// How long a server told to end (its input closed) may take before it is killed.
+constexpr auto kGraceOnEnd = std::chrono::milliseconds(2000);
+
+void close_fd(int& fd) {
+  if (fd >= 0)
+    close(fd);
+  fd = -1;
+}
+
+// Milliseconds left until the deadline, rounded up; 0 when it has passed.
+int millis_left(Clock::time_point deadline) {
+  auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+  return left <= 0 ? 0 : static_cast<int>(std::min<long long>(left, 1 << 30));
+}
+
+// Writes while SIGPIPE is blocked for this thread, so that a vanished reader
+// gives EPIPE instead of killing the program; a SIGPIPE raised meanwhile is
+// taken off the pending set before the mask is restored.
+class PipeSignalBlock {
+ public:
+  PipeSignalBlock() {
+    sigemptyset(&pipe_);
+    sigaddset(&pipe_, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe_, &previous_);
+  }
+  ~PipeSignalBlock() {
+    if (raised_ && sigismember(&previous_, SIGPIPE) == 0) {
+      timespec zero{};
+      sigtimedwait(&pipe_, nullptr, &zero);
+    }
+    pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+  }
+  PipeSignalBlock(const PipeSignalBlock&) = delete;
+  PipeSignalBlock& operator=(const PipeSignalBlock&) = delete;
+  void note_raised() { raised_ = true; }
+
+ private:
+  sigset_t pipe_;
+  sigset_t previous_;
+  bool raised_ = false;
+};
+
+// In the child between fork and exec: only async-signal-safe calls.
+[[noreturn]] void exec_child(pid_t parent, int input, int output, int report, char* const argv[]) {
+  prctl(PR_SET_PDEATHSIG, SIGKILL);  // die with the program
+  if (getppid() != parent)
+    _exit(127);
+  if (dup2(input, STDIN_FILENO) < 0 || dup2(output, STDOUT_FILENO) < 0)
+    _exit(127);
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+  signal(SIGPIPE, SIG_DFL);
+  close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);  // keep no other descriptor of the program
+  execv(argv[0], argv);
+  int error = errno;
+  ssize_t ignored = write(report, &error, sizeof error);
+  (void)ignored;
+  _exit(127);
+}
+
+}  // namespace
+
+ZorvaneServer::ZorvaneServer(const std::string& executable, std::chrono::milliseconds time_limit)
+    : time_limit_(time_limit) {
+  int to_child[2];
+  int from_child[2];
+  int report[2];
+  if (pipe2(to_child, O_CLOEXEC) != 0)
+    throw ZorvaneServerError("pipe non disponibile", true);
+  if (pipe2(from_child, O_CLOEXEC) != 0) {
+    close(to_child[0]);
+    close(to_child[1]);
+    throw ZorvaneServerError("pipe non disponibile", true);
+  }
+  if (pipe2(report, O_CLOEXEC) != 0) {
+    for (int fd : {to_child[0], to_child[1], from_child[0], from_child[1]})
+      close(fd);
+    throw ZorvaneServerError("pipe non disponibile", true);
+  }
+  std::string path = executable;
+  char* argv[] = {path.data(), nullptr};
+  pid_t parent = getpid();
+  pid_t pid = fork();
+  if (pid == 0)
+    exec_child(parent, to_child[0], from_child[1], report[1], argv);
+  close(to_child[0]);
+  close(from_child[1]);
+  close(report[1]);
+  to_server_ = to_child[1];
+  from_server_ = from_child[0];
+  if (pid < 0) {
+    close(report[0]);
+    close_fd(to_server_);
+    close_fd(from_server_);
+    throw ZorvaneServerError("impossibile avviare " + executable + ": " + std::strerror(errno),
+                             true);
+  }
+  pid_ = pid;
+  int exec_error = 0;
+  ssize_t n;
+  do {
+    n = read(report[0], &exec_error, sizeof exec_error);
+  } while (n < 0 && errno == EINTR);
+  close(report[0]);
+  if (n > 0) {
+    end_process();
+    throw ZorvaneServerError("impossibile avviare " + executable + ": " + std::strerror(exec_error),
+                             true);
+  }
+  fcntl(to_server_, F_SETFL, fcntl(to_server_, F_GETFL) | O_NONBLOCK);
+  fcntl(from_server_, F_SETFL, fcntl(from_server_, F_GETFL) | O_NONBLOCK);
+}
+
+ZorvaneServer::~ZorvaneServer() {
+  end_process();
+}
+
+std::string ZorvaneServer::call(std::string_view name, const std::vector<std::string>& args) {
+  if (!running())
+    throw ZorvaneServerError("il server non è in esecuzione", true);
+  json request = {{"name", std::string(name)}, {"args", args}};
+  std::string frame = request.dump(-1, ' ', false, json::error_handler_t::replace);
+  frame += '\n';
+  deadline_ = Clock::now() + time_limit_;
+  send(frame);
+  json answer = json::parse(receive_line(), nullptr, false);
+  if (answer.is_object()) {
+    auto result = answer.find("result");
+    if (result != answer.end() && result->is_string())
+      return result->get<std::string>();
+    auto error = answer.find("error");
+    if (error != answer.end() && error->is_string()) {
+      throw ZorvaneServerError(error->get<std::string>(), false);
+    }
+  }
+  lose("risposta malformata del server", true);
+}
+
+void ZorvaneServer::send(const std::string& frame) {
+  PipeSignalBlock block;
+  size_t done = 0;
+  while (done < frame.size()) {
+    ssize_t n = write(to_server_, frame.data() + done, frame.size() - done);
+    if (n >= 0) {
+      done += static_cast<size_t>(n);
+      continue;
+    }
+    if (errno == EINTR)
+      continue;
+    if (errno == EPIPE) {
+      block.note_raised();
+      break;
+    }
+    if (errno != EAGAIN)
+      break;
+    pollfd writable{to_server_, POLLOUT, 0};
+    if (millis_left(deadline_) == 0)
+      lose("il server non risponde entro il tempo limite", true);
+    poll(&writable, 1, millis_left(deadline_));
+  }
+  if (done < frame.size())
+    lose("il server è terminato", false);
+}
+
+std::string ZorvaneServer::receive_line() {
+  size_t scanned = 0;
+  for (;;) {
+    size_t newline = buffer_.find('\n', scanned);
+    if (newline != std::string::npos) {
+      std::string line = buffer_.substr(0, newline);
+      buffer_.erase(0, newline + 1);
+      return line;
+    }
+    scanned = buffer_.size();
+    if (buffer_.size() > kMaxAnswerBytes)
+      lose("risposta troppo lunga del server", true);
+    char chunk[65536];
+    ssize_t n = read(from_server_, chunk, sizeof chunk);
+    if (n > 0) {
+      buffer_.append(chunk, static_cast<size_t>(n));
+      continue;
+    }
+    if (n == 0)
+      lose("il server è terminato", false);
+    if (errno == EINTR)
+      continue;
+    if (errno != EAGAIN)
+      lose("il server è terminato", false);
+    int wait = millis_left(deadline_);
+    if (wait == 0)
+      lose("il server non risponde entro il tempo limite", true);
+    pollfd readable{from_server_, POLLIN, 0};
+    poll(&readable, 1, wait);
+  }
+}
+
+void ZorvaneServer::lose(const std::string& reason, bool kill_now) {
+  end_process(kill_now);
+  throw ZorvaneServerError(reason, true);
+}
+
+void ZorvaneServer::Destroy() {
+  if (!running())
+    return;
+  try {
+    call("Destroy");
+  } catch (const ZorvaneServerError&) {
+    // the process is ended below all the same
+  }
+  end_process();
+}
+
+void ZorvaneServer::Free() {
+  end_process();
+}
+
+void ZorvaneServer::end_process(bool kill_now) {
+  close_fd(to_server_);  // the server ends at the end of its input
+  if (pid_ > 0) {
+    if (kill_now)
+      kill(pid_, SIGKILL);
+    auto give_up = Clock::now() + kGraceOnEnd;
+    auto pause = std::chrono::microseconds(50);
+    while (waitpid(pid_, nullptr, WNOHANG) == 0) {
+      if (Clock::now() > give_up) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+        break;
+      }
+      std::this_thread::sleep_for(pause);
+      pause = std::min(pause * 2, std::chrono::microseconds(20000));
+    }
+    pid_ = -1;
+  }
+  close_fd(from_server_);
+  buffer_.clear();
+}
+
+}  // namespace platform

@@ -1,0 +1,75 @@
+// The automation object "Zorvane.Server": a client of the host server
+// zorvapat.exe, started as a child process with two pipes and called by name
+// with text arguments, one JSON frame per line.
+//
+// A call raises ZorvaneServerError as a broken automation call does: when the
+// server answers an error, when it has exited, when its answer is malformed,
+// or when no answer arrives within the time limit. In the last three cases
+// the server process is ended, so every later call raises too.
+#ifndef VACCINAZIONI_PLATFORM_ZORVANE_SERVER_H_
+#define VACCINAZIONI_PLATFORM_ZORVANE_SERVER_H_
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+class ZorvaneServerError : public std::runtime_error {
+ public:
+  ZorvaneServerError(const std::string& message, bool server_lost)
+      : std::runtime_error(message), server_lost_(server_lost) {}
+  // True when the server process is gone (or was ended); false for an error
+  // answer of a server that goes on serving.
+  bool server_lost() const { return server_lost_; }
+
+ private:
+  bool server_lost_;
+};
+
+class ZorvaneServer {
+ public:
+  static constexpr std::chrono::milliseconds kDefaultTimeLimit{30000};
+
+  // Starts the executable (no shell). Raises ZorvaneServerError when it cannot be started.
+  explicit ZorvaneServer(const std::string& executable,
+                         std::chrono::milliseconds time_limit = kDefaultTimeLimit);
+  // Ends the process and reaps it.
+  ~ZorvaneServer();
+  ZorvaneServer(const ZorvaneServer&) = delete;
+  ZorvaneServer& operator=(const ZorvaneServer&) = delete;
+
+  // Calls the server's member `name` and answers its text result.
+  std::string call(std::string_view name, const std::vector<std::string>& args = {});
+
+  // "Destroy": asks the server to end, then ends and reaps the process.
+  void Destroy();
+  // "Free": ends and reaps the process if it is still there.
+  void Free();
+
+  bool running() const { return pid_ > 0; }
+  pid_t pid() const { return pid_; }
+  void set_time_limit(std::chrono::milliseconds limit) { time_limit_ = limit; }
+
+ private:
+  void send(const std::string& frame);
+  std::string receive_line();
+  // Ends the process (at once when kill_now) and raises a lost-server error.
+  [[noreturn]] void lose(const std::string& reason, bool kill_now);
+  void end_process(bool kill_now = false);
+
+  pid_t pid_ = -1;
+  int to_server_ = -1;
+  int from_server_ = -1;
+  std::chrono::milliseconds time_limit_;
+  std::chrono::steady_clock::time_point deadline_;  // of the call in progress
+  std::string buffer_;                              // bytes read past the last answer
+};
+
+}  // namespace platform
+
+#endif  // VACCINAZIONI_PLATFORM_ZORVANE_SERVER_H_

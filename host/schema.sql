@@ -187,7 +187,9 @@ CREATE TABLE tbl_attributi (
 -- The host's vaccine catalogue (sql_into).
 CREATE TABLE tab_vac (
   co_vaccino TEXT PRIMARY KEY NOT NULL, -- host vaccine code, 4 characters
-  vac_descr  TEXT NOT NULL DEFAULT ''   -- description, e.g. 'PNEUMOCOCCO 13V'
+  vac_descr  TEXT NOT NULL DEFAULT '',  -- description, e.g. 'PNEUMOCOCCO 13V'
+  codice_minsan TEXT NOT NULL DEFAULT '', -- Minsan code of the package in use, 9 digits
+  nome_farmaco  TEXT NOT NULL DEFAULT ''  -- trade name of that package
 );
 
 -- The tables of the database, one row per table (column table_name).

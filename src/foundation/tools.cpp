@@ -124,7 +124,6 @@ class DateFormatter {
         const std::size_t end = close == std::string::npos ? pattern.size() : close;
         out += pattern.substr(i + 1, end - i - 1);
         i = end + 1;
-        last_was_hour_ = false;
         continue;
       }
       i += run;
@@ -137,8 +136,10 @@ class DateFormatter {
   std::string field(char original, std::size_t run, int depth) {
     const char letter = lower_ascii(original);
     const platform::LocaleProfile& profile = platform::locale_profile();
+    // "m" right after an hour (separators between them aside) means minutes.
     const bool after_hour = last_was_hour_;
-    last_was_hour_ = false;
+    if (letter >= 'a' && letter <= 'z')
+      last_was_hour_ = letter == 'h';
     switch (letter) {
       case 'd':
         if (run == 1)
@@ -164,7 +165,6 @@ class DateFormatter {
       case 'y':
         return run <= 2 ? two_digits(date_.year % 100) : padded(date_.year, 4);
       case 'h':
-        last_was_hour_ = true;
         return run == 1 ? std::to_string(time_.hour) : two_digits(time_.hour);
       case 'n':
         return run == 1 ? std::to_string(time_.minute) : two_digits(time_.minute);

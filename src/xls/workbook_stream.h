@@ -1,0 +1,53 @@
+// The BIFF record stream of a workbook while it is written.
+//
+// The globals up to the place of the shared string table are small and get
+// patched later (the sheet offsets of BOUNDSHEET), so they stay in memory;
+// every byte after that place goes to an unnamed temporary file as it comes.
+// Memory therefore does not grow with the number of cells.
+#ifndef VACCINAZIONI_XLS_WORKBOOK_STREAM_H_
+#define VACCINAZIONI_XLS_WORKBOOK_STREAM_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "xls/output_file.h"
+
+namespace workbook_stream {
+
+class WorkbookStream {
+ public:
+  // The temporary file goes beside `target`, the workbook's file name.
+  explicit WorkbookStream(const std::string& target)
+      : rest_(target, output_file::OutputFile::Kind::kUnnamed) {}
+
+  void write(const void* data, std::size_t size) {
+    if (in_head_) {
+      head_.append(static_cast<const char*>(data), size);
+    } else {
+      rest_.write(data, size);
+    }
+  }
+
+  // Ends the in-memory part: later bytes go to the temporary file.
+  void end_head() { in_head_ = false; }
+
+  // Position of the next byte.
+  std::uint64_t position() const { return head_.size() + rest_.size(); }
+
+  // 32-bit value at `position`, which must lie in the in-memory part.
+  std::uint32_t read32(std::uint64_t position) const;
+  void write32(std::uint64_t position, std::uint32_t value);
+
+  const std::string& head() const { return head_; }
+  output_file::OutputFile& rest() { return rest_; }
+
+ private:
+  std::string head_;
+  bool in_head_ = true;
+  output_file::OutputFile rest_;
+};
+
+}  // namespace workbook_stream
+
+#endif  // VACCINAZIONI_XLS_WORKBOOK_STREAM_H_

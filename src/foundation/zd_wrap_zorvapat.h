@@ -1,0 +1,102 @@
+// The session with the host's automation server "Zorvane.Server"
+// (zorvapat.exe). It creates the server object, logs in with the doctor's
+// host credentials and keeps them, forwards each request by name, writes a
+// trace line for each successful call, and before every request probes the
+// server and starts it again (logging in with the kept credentials) when it
+// has gone away.
+//
+// No request raises: a failed request answers an empty text, false or 0,
+// and records its message (see registra_messaggio).
+#ifndef VACCINAZIONI_FOUNDATION_ZD_WRAP_ZORVAPAT_H_
+#define VACCINAZIONI_FOUNDATION_ZD_WRAP_ZORVAPAT_H_
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "foundation/zd_wrap_log.h"
+#include "platform/zorvane_server.h"
+
+class Tzd_wrap_zorvapat {
+ public:
+  // Creates the trace log (prefix "ZORVAPAT_", file log_directory() + "zorvapat.log").
+  Tzd_wrap_zorvapat();
+  // Logs out, releases the server object (its process ends) and stops the log.
+  virtual ~Tzd_wrap_zorvapat();
+  Tzd_wrap_zorvapat(const Tzd_wrap_zorvapat&) = delete;
+  Tzd_wrap_zorvapat& operator=(const Tzd_wrap_zorvapat&) = delete;
+
+  // Lifecycle and connection.
+  bool init(const std::string& nome_applicazione, const std::string& parametro_applicazione);
+  bool connetti(const std::string& utente, const std::string& password);
+  bool disconnetti();
+  bool _start();
+  bool _stop();
+  bool verifica_connessione();
+  bool is_on();
+  std::string get_hl_professionista();
+
+  // Requests.
+  bool select_single(const std::string& chiave);
+  int carica(const std::string& criteri, const std::string& ordine);
+  bool skip();
+  std::string leggi_attributo(const std::string& nome);
+  std::string utente_leggi_attributo(const std::string& nome);
+  bool set_opzione(const std::string& a, const std::string& b, const std::string& c);
+  std::string get_opzione(const std::string& a, const std::string& b);
+  std::string new_object(const std::string& classe, const std::string& parametro);
+  std::string call_method_pipe(const std::string& handle, const std::string& metodo,
+                               const std::string& parametri);
+  std::string risultato_accertamento(const std::string& a, const std::string& b);
+  std::string destroy_object(const std::string& handle);
+  std::string sql_into(const std::string& tag, const std::string& istruzione);
+
+  // Prefixes the text with its level (as debug_write does), shows it in a
+  // plain box when mostra_messaggi is on, and keeps it in ultimo_messaggio.
+  void registra_messaggio(const std::string& testo, int livello);
+
+  bool is_connesso() const { return connesso; }
+
+  // How many times the server was started again with the kept credentials;
+  // a caller can compare it before and after a long run to learn that rows
+  // may have been lost on the way.
+  int riavvii() const { return riavvii_; }
+
+  // The time limit of each server call (30 s unless changed, e.g. by tests).
+  void set_tempo_limite(std::chrono::milliseconds limite);
+  // The process id of the server, -1 when there is none (for tests and diagnostics).
+  pid_t pid_server() const;
+
+  bool mostra_messaggi = false;
+  std::string ultimo_messaggio;
+
+ private:
+  // One call by name on the server object; raises when there is none or the call fails.
+  std::string chiama(std::string_view membro, const std::vector<std::string>& argomenti);
+  void traccia(const std::string& riga);
+  void rilascia_server();
+  // A request that answers a text: probe, call, trace; "" on failure.
+  std::string richiesta(std::string_view membro, const std::vector<std::string>& argomenti);
+  // A request whose answer is not used: probe, call, trace without result; false on failure.
+  bool richiesta_senza_risultato(std::string_view membro,
+                                 const std::vector<std::string>& argomenti);
+
+  std::unique_ptr<platform::ZorvaneServer> ole_zorvapat;
+  bool connesso = false;
+  std::string nome_applicazione;
+  std::string parametro_applicazione;
+  std::string utente;
+  std::string password;
+  std::string hl_professionista;
+  std::unique_ptr<Tzd_wrap_log> log;
+
+  std::chrono::milliseconds tempo_limite_ = platform::ZorvaneServer::kDefaultTimeLimit;
+  bool riavvio_in_corso_ = false;
+  int riavvii_ = 0;
+};
+
+#endif  // VACCINAZIONI_FOUNDATION_ZD_WRAP_ZORVAPAT_H_

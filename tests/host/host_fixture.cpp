@@ -1,0 +1,91 @@
+#include "host/host_fixture.h"
+
+#include <sodium.h>
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace host_fixture {
+
+HostDatabase::HostDatabase(const std::string& file) {
+  std::filesystem::remove(file);
+  if (sqlite3_open(file.c_str(), &db_) != SQLITE_OK) {
+    throw std::runtime_error("cannot create " + file);
+  }
+  std::ifstream schema(HOST_SCHEMA_FILE);
+  std::stringstream text;
+  text << schema.rdbuf();
+  if (text.str().empty())
+    throw std::runtime_error("schema not found: " HOST_SCHEMA_FILE);
+  exec(text.str());
+}
+
+HostDatabase::~HostDatabase() {
+  sqlite3_close(db_);
+}
+
+void HostDatabase::exec(const std::string& sql) {
+  char* error = nullptr;
+  if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
+    std::string message = error != nullptr ? error : "?";
+    sqlite3_free(error);
+    throw std::runtime_error(message + " in: " + sql.substr(0, 200));
+  }
+}
+
+void HostDatabase::insert(const std::string& table, const Row& row) {
+  std::string columns;
+  std::string marks;
+  for (const auto& [column, value] : row) {
+    columns += (columns.empty() ? "" : ", ") + column;
+    marks += marks.empty() ? "?" : ", ?";
+  }
+  std::string sql = "INSERT INTO " + table + " (" + columns + ") VALUES (" + marks + ")";
+  sqlite3_stmt* statement = nullptr;
+  if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK) {
+    throw std::runtime_error(std::string(sqlite3_errmsg(db_)) + " in: " + sql);
+  }
+  int i = 1;
+  for (const auto& [column, value] : row) {
+    sqlite3_bind_text(statement, i++, value.c_str(), static_cast<int>(value.size()),
+                      SQLITE_TRANSIENT);
+  }
+  int rc = sqlite3_step(statement);
+  sqlite3_finalize(statement);
+  if (rc != SQLITE_DONE)
+    throw std::runtime_error(std::string(sqlite3_errmsg(db_)) + " in: " + sql);
+}
+
+void HostDatabase::add_user(const std::string& login, const std::string& password,
+                            const Row& attributes) {
+  if (sodium_init() < 0)
+    throw std::runtime_error("libsodium");
+  char hash[crypto_pwhash_STRBYTES];
+  // The smallest costs keep the tests quick; the server reads them from the hash.
+  if (crypto_pwhash_str_alg(hash, password.data(), password.size(), crypto_pwhash_OPSLIMIT_MIN,
+                            crypto_pwhash_MEMLIMIT_MIN, crypto_pwhash_ALG_ARGON2ID13) != 0) {
+    throw std::runtime_error("crypto_pwhash_str failed");
+  }
+  Row row = {{"login", login}, {"password_hash", hash}};
+  row.insert(row.end(), attributes.begin(), attributes.end());
+  insert("utenti", row);
+}
+
+void HostDatabase::set_property(const std::string& name, const std::string& value) {
+  insert("proprieta_db", {{"nome", name}, {"valore", value}});
+}
+
+std::string hex_key(const std::string& id) {
+  static const char digits[] = "0123456789ABCDEF";
+  std::string key;
+  for (unsigned char c : id) {
+    key += digits[c >> 4];
+    key += digits[c & 15];
+  }
+  return key;
+}
+
+}  // namespace host_fixture

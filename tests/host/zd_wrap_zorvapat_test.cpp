@@ -1,0 +1,201 @@
+// The session with the host server: login, trace lines, restart of a server
+// that has gone away, failure results and their messages.
+#include "foundation/zd_wrap_zorvapat.h"
+
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "host/fake_server.h"
+#include "host/host_test_support.h"
+
+namespace {
+
+using host_test::PracticeTest;
+
+bool reaped(pid_t pid) {
+  return waitpid(pid, nullptr, WNOHANG) < 0 && errno == ECHILD;
+}
+
+class SessionTest : public PracticeTest {
+ protected:
+  SessionTest() {
+    installation_.install_from_build("ridodove.dll");
+    installation_.set_switch("log", "yes");
+  }
+
+  std::unique_ptr<Tzd_wrap_zorvapat> session(bool login = true) {
+    auto s = std::make_unique<Tzd_wrap_zorvapat>();
+    s->set_tempo_limite(std::chrono::seconds(10));
+    if (login) {
+      EXPECT_TRUE(s->init("Duziviz", ""));
+      EXPECT_TRUE(s->connetti(practice::kLogin, practice::kPassword));
+    }
+    return s;
+  }
+
+  std::string trace() const {
+    std::ifstream file(installation_.directory() + "Temp/Log/zorvapat.log");
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+  }
+
+  bool traced(const std::string& line) const { return trace().find(line) != std::string::npos; }
+};
+
+TEST_F(SessionTest, LoginAcceptedReadsTheUserAndTracesEveryCall) {
+  auto s = session();
+  EXPECT_TRUE(s->is_connesso());
+  EXPECT_EQ(s->leggi_attributo("userid_utente"), practice::kUserId);
+  EXPECT_EQ(s->utente_leggi_attributo("codice_regione"), "130");
+  std::string handle = s->get_hl_professionista();
+  EXPECT_FALSE(handle.empty());
+  EXPECT_TRUE(s->set_opzione("macchina", "codice_comune_ambulatorio", "058091"));
+  EXPECT_EQ(s->get_opzione("macchina", "codice_comune_ambulatorio"), "058091");
+  pid_t pid = s->pid_server();
+  s.reset();
+
+  for (const std::string& line : std::vector<std::string>{
+           "ole_zorvapat := CreateOleObject('Zorvane.Server');", "ole_zorvapat.new();",
+           "ole_zorvapat.connetti(rossi, ********) = ;",
+           "ole_zorvapat.new_object(i_professionista, ) = " + handle + ";",
+           "ole_zorvapat.get_error();", "ole_zorvapat.leggi_attributo(userid_utente) = U000001;",
+           "ole_zorvapat.utente_leggi_attributo(codice_regione) = 130;",
+           "ole_zorvapat.set_opzione(macchina, codice_comune_ambulatorio, 058091);",
+           "ole_zorvapat.get_opzione(macchina, codice_comune_ambulatorio) = 058091;",
+           "ole_zorvapat.disconnetti();", "ole_zorvapat.Destroy();", "ole_zorvapat.Free();",
+           "ole_zorvapat := Unassigned;"}) {
+    EXPECT_TRUE(traced(line)) << line;
+  }
+  EXPECT_EQ(trace().find(practice::kPassword), std::string::npos);
+  EXPECT_TRUE(reaped(pid));
+}
+
+TEST_F(SessionTest, LoginRefusedTracesTheServersTextButNeverThePassword) {
+  const std::pair<std::string, std::string> refused[] = {{practice::kLogin, "sbagliata"},
+                                                         {"nessuno", practice::kPassword}};
+  for (const auto& [user, password] : refused) {
+    auto s = session(false);
+    ASSERT_TRUE(s->init("Duziviz", ""));
+    EXPECT_FALSE(s->connetti(user, password));
+    EXPECT_FALSE(s->is_connesso());
+    EXPECT_EQ(s->ultimo_messaggio, "Error  -  Tzd_wrap_zorvapat.connetti(): errore in connessione");
+    EXPECT_TRUE(traced("ole_zorvapat.connetti(" + user +
+                       ", ********) = Utente o password non riconosciuti;"))
+        << trace();
+    EXPECT_EQ(trace().find(password), std::string::npos);
+  }
+}
+
+TEST_F(SessionTest, ServerKilledBetweenTwoRequestsIsStartedAgain) {
+  auto s = session();
+  std::string old_handle = s->get_hl_professionista();
+  pid_t old_pid = s->pid_server();
+  ASSERT_EQ(kill(old_pid, SIGKILL), 0);
+
+  EXPECT_EQ(s->leggi_attributo("userid_utente"), practice::kUserId);
+  EXPECT_EQ(s->riavvii(), 1);
+  EXPECT_TRUE(reaped(old_pid));
+  EXPECT_GT(s->pid_server(), 0);
+  EXPECT_NE(s->pid_server(), old_pid);
+  std::string handle = s->get_hl_professionista();
+  EXPECT_FALSE(handle.empty());
+  EXPECT_NE(handle, old_handle);
+  EXPECT_EQ(s->call_method_pipe(handle, "carica", "userid=U000002"), "1");
+  EXPECT_EQ(s->call_method_pipe(handle, "leggi_attributo", "codice_fiscale"), "BNCLGU70B02F205X");
+}
+
+TEST_F(SessionTest, ServerThatStopsAnsweringIsReplacedAfterTheTimeLimit) {
+  auto s = session();
+  s->set_tempo_limite(std::chrono::milliseconds(300));
+  pid_t stopped = s->pid_server();
+  ASSERT_EQ(kill(stopped, SIGSTOP), 0);
+  // The probe runs out of time; the request goes to a new server.
+  EXPECT_EQ(s->leggi_attributo("userid_utente"), practice::kUserId);
+  EXPECT_EQ(s->riavvii(), 1);
+  EXPECT_TRUE(reaped(stopped));
+}
+
+TEST_F(SessionTest, RequestThatHangsFailsAndTheNextOneRestarts) {
+  host_test::install_fake_server(installation_.directory());
+  auto s = session();
+  s->set_tempo_limite(std::chrono::milliseconds(300));
+  host_test::set_marker(installation_.directory(), "hang_once");
+  EXPECT_EQ(s->leggi_attributo("nome"), "");
+  EXPECT_EQ(s->ultimo_messaggio, "Error  -  Tzd_wrap_zorvapat.leggi_attributo(): eccezione");
+  EXPECT_EQ(s->riavvii(), 0);
+  EXPECT_EQ(s->leggi_attributo("nome"), "valore");
+  EXPECT_EQ(s->riavvii(), 1);
+}
+
+TEST_F(SessionTest, RequestsBeforeAnyLoginFailQuietly) {
+  auto s = session(false);
+  EXPECT_EQ(s->leggi_attributo("userid_utente"), "");
+  EXPECT_EQ(s->ultimo_messaggio, "Error  -  Tzd_wrap_zorvapat._start(): errore (1)");
+  s->ultimo_messaggio.clear();
+  EXPECT_EQ(s->carica("titolare=U000001", "alfabetico"), 0);
+  EXPECT_FALSE(s->skip());
+  EXPECT_FALSE(s->select_single("503031"));
+  EXPECT_EQ(s->new_object("i_hl_dataset", "vaccino"), "");
+  EXPECT_EQ(s->get_hl_professionista(), "");
+  EXPECT_EQ(s->ultimo_messaggio, "Error  -  Tzd_wrap_zorvapat._start(): errore (1)");
+  EXPECT_EQ(s->pid_server(), -1);
+}
+
+TEST_F(SessionTest, CallMethodPipeChecksRowCounts) {
+  host_test::install_fake_server(installation_.directory());
+  auto s = session();
+  const struct {
+    const char* method;
+    const char* answer;  // the fake answers the parameters
+    bool complains;
+  } cases[] = {
+      {"carica", "abc", true}, {"carica", "", true},     {"rowcount", "1x", true},
+      {"carica", "12", false}, {"rowcount", "0", false}, {"setrow", "abc", false},
+  };
+  for (const auto& c : cases) {
+    s->ultimo_messaggio.clear();
+    EXPECT_EQ(s->call_method_pipe("H1", c.method, c.answer), c.answer);
+    EXPECT_EQ(!s->ultimo_messaggio.empty(), c.complains) << c.method << " " << c.answer;
+  }
+  s->call_method_pipe("H1", "carica", "abc");
+  EXPECT_EQ(s->ultimo_messaggio,
+            "Error  -  Tzd_wrap_zorvapat.call_method_pipe(H1, carica, abc): eccezione: \r\n"
+            "s_handle = H1\r\ns_metodo = carica\r\ns_lista_parametri = abc");
+}
+
+TEST_F(SessionTest, CaricaAnswersTheCountOrZero) {
+  host_test::install_fake_server(installation_.directory());
+  auto s = session();
+  EXPECT_EQ(s->carica("7", ""), 7);
+  EXPECT_TRUE(traced("ole_zorvapat.carica(7, ) = 7;"));
+  EXPECT_EQ(s->ultimo_messaggio, "");
+  for (const char* answer : {"abc", "", "3.5", "99999999999"}) {
+    s->ultimo_messaggio.clear();
+    EXPECT_EQ(s->carica(answer, "alfabetico"), 0) << answer;
+    EXPECT_EQ(s->ultimo_messaggio, "Error  -  Tzd_wrap_zorvapat.carica(): eccezione") << answer;
+  }
+}
+
+TEST_F(SessionTest, EmptyProfessionalHandleRestartsTheServerOnce) {
+  host_test::install_fake_server(installation_.directory());
+  host_test::set_marker(installation_.directory(), "no_handle");
+  auto s = session();  // logged in, but the server gave no handle
+  EXPECT_EQ(s->get_hl_professionista(), "");
+  EXPECT_EQ(s->ultimo_messaggio,
+            "Error  -  Tzd_wrap_zorvapat.get_hl_professionista(): problemi nella connessione al "
+            "zorvapat.exe");
+  std::filesystem::remove(installation_.directory() + "no_handle");
+  std::string handle = s->get_hl_professionista();
+  EXPECT_EQ(handle, "H" + std::to_string(s->pid_server()));
+  EXPECT_EQ(s->ultimo_messaggio,
+            "Info  -  Tzd_wrap_zorvapat.get_hl_professionista(): effettuato riavvio automatico del "
+            "zorvapat.exe");
+  EXPECT_EQ(s->get_hl_professionista(), handle);  // no further restart
+}
+
+}  // namespace

@@ -13,6 +13,9 @@
 
 namespace {
 
+// No function here may use a unique symbol (std::map::operator[] does, through
+// std::piecewise_construct): with one the library could not be unloaded, and a
+// later load from another installation would get this copy back.
 std::mutex logs_mutex;
 std::map<int32_t, int> open_logs;  // handle -> file descriptor
 int32_t last_handle = 0;
@@ -57,7 +60,7 @@ int32_t LOG_open_multithreaded(const char* /*prefix*/, const char* path, int /*d
   do {
     last_handle = last_handle == INT32_MAX ? 1 : last_handle + 1;
   } while (open_logs.count(last_handle) != 0);
-  open_logs[last_handle] = fd;
+  open_logs.insert({last_handle, fd});
   return last_handle;
 }
 

@@ -2,10 +2,9 @@
 
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <thread>
-
-extern char** environ;
 
 namespace platform {
 namespace {
@@ -85,6 +84,7 @@ bool start_detached(const std::string& program, const std::vector<std::string>& 
   texts.push_back(program);
   texts.insert(texts.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
+  argv.reserve(texts.size() + 1);
   for (std::string& text : texts)
     argv.push_back(text.data());
   argv.push_back(nullptr);

@@ -13,7 +13,7 @@ namespace platform {
 namespace {
 
 // A file larger than this is not a registry export; it reads as empty.
-constexpr std::streamoff kMaxFileSize = 16 * 1024 * 1024;
+constexpr std::streamoff kMaxFileSize = std::streamoff{16} * 1024 * 1024;
 
 struct Value {
   bool is_string = false;

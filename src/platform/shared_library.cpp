@@ -26,10 +26,14 @@ void* load_library_from(const std::string& directory, const std::string& file_na
   const std::string remembered = current_directory();
   if (!set_current_directory(directory))
     return nullptr;
-  // A name with a "/" is taken relative to the current directory, so the
-  // library comes from the installation and not from the system's search path.
-  const std::string local = file_name.find('/') == std::string::npos ? "./" + file_name : file_name;
-  void* library = dlopen(local.c_str(), RTLD_NOW | RTLD_LOCAL);
+  // The library is named by its full path inside the directory: the system's
+  // search path is not consulted, and a library of the same name loaded
+  // earlier from another directory is not taken for this one.
+  void* library = nullptr;
+  const std::string here = current_directory();
+  if (!here.empty() && file_name.find('/') == std::string::npos) {
+    library = dlopen((here + "/" + file_name).c_str(), RTLD_NOW | RTLD_LOCAL);
+  }
   if (!remembered.empty())
     set_current_directory(remembered);
   return library;

@@ -13,9 +13,10 @@ std::string current_directory();
 bool set_current_directory(const std::string& directory);
 
 // Remembers the current directory, makes `directory` current, loads the
-// library `file_name` found there, and makes the remembered directory current
-// again, whatever happened. Returns the library's handle, or nullptr when the
-// directory could not be entered or the library could not be loaded.
+// library `file_name` (a plain file name, no "/") found there, and makes the
+// remembered directory current again, whatever happened. Returns the
+// library's handle, or nullptr when the directory could not be entered or the
+// library could not be loaded.
 void* load_library_from(const std::string& directory, const std::string& file_name);
 
 // The address of an exported symbol, or nullptr.

@@ -55,6 +55,8 @@ std::string to_utf8(std::string bytes, const char* encoding) {
   if (encoding == nullptr || strcasecmp(encoding, "UTF-8") == 0)
     return bytes;
   iconv_t cd = iconv_open("UTF-8", encoding);
+  // iconv_open reports failure with the value (iconv_t)-1.
+  // NOLINTNEXTLINE(performance-no-int-to-ptr)
   if (cd == reinterpret_cast<iconv_t>(-1))
     return bytes;
   std::string out(bytes.size() * 4 + 16, '\0');

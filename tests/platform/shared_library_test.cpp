@@ -26,6 +26,7 @@ TEST(SharedLibraryTest, LoadsFromADirectoryAndPutsTheCurrentDirectoryBack) {
   // The library is looked for in that directory only, not on the search path.
   EXPECT_EQ(load_library_from(before, "ridodove.dll"), nullptr);
   EXPECT_EQ(load_library_from(bin, "libc.so.6"), nullptr);
+  EXPECT_EQ(load_library_from("/", "../" + bin + "/ridodove.dll"), nullptr);  // a name, not a path
   EXPECT_EQ(current_directory(), before);
   EXPECT_EQ(load_library_from("/nonexistent/dir", "ridodove.dll"), nullptr);
   EXPECT_EQ(current_directory(), before);

@@ -114,13 +114,11 @@ class Campaigns {
   std::string supplier_flag(const Vaccine& v);
   const Lot& lot_for(const Vaccine& v, int year);
   std::string note_for(Kind kind, int age);
-  Vaccination& add(std::size_t i, const Vaccine& v, Date date, int year,
-                   const std::string& category);
+  Vaccination& add(std::size_t i, const Vaccine& v, Date date, const std::string& category);
   void add_planned(std::size_t i, const Vaccine& v, Date date, int dose,
                    const std::string& category);
   void add_refusal(std::size_t i, const Vaccine& v, Date date);
-  void add_second_dose(std::size_t i, const Vaccine& v, Date date, int year,
-                       const std::string& category);
+  void add_second_dose(std::size_t i, const Vaccine& v, Date date, const std::string& category);
 
   void influenza(int year);
   void vaccinate_influenza(std::size_t i, int year, const std::string& category);
@@ -259,7 +257,7 @@ std::string Campaigns::note_for(Kind kind, int age) {
   return random_.chance(0.12) ? random_.pick(ordinary_notes()) : "";
 }
 
-Vaccination& Campaigns::add(std::size_t i, const Vaccine& v, Date date, int year,
+Vaccination& Campaigns::add(std::size_t i, const Vaccine& v, Date date,
                             const std::string& category) {
   Vaccination r;
   r.patient = i;
@@ -278,7 +276,7 @@ Vaccination& Campaigns::add(std::size_t i, const Vaccine& v, Date date, int year
   }
   r.supplied_by_asl = supplier_flag(v);
   if (!random_.chance(0.02)) {  // a few records lack the lot
-    const Lot& lot = lot_for(v, year);
+    const Lot& lot = lot_for(v, campaign_year_of(date));
     r.lot = lot.number;
     r.expiry = lot.expiry;
   }
@@ -310,19 +308,19 @@ void Campaigns::add_refusal(std::size_t i, const Vaccine& v, Date date) {
   r.code = v.code;
   r.date = date;
   r.refusal = random_.pick(refusal_codes());
-  r.dose = doses_[i][kind_index(v.kind)] + 1;
+  r.dose = v.kind == Kind::kInfluenza ? 1 : doses_[i][kind_index(v.kind)] + 1;
   r.performer = performer_for(i);
   practice_.vaccinations.push_back(std::move(r));
 }
 
 // The next dose of a course: performed when its day has come and the patient
 // is still in care, else booked.
-void Campaigns::add_second_dose(std::size_t i, const Vaccine& v, Date date, int year,
+void Campaigns::add_second_dose(std::size_t i, const Vaccine& v, Date date,
                                 const std::string& category) {
   const Patient& p = patient(i);
   if (date <= today()) {
     if (in_care(p, date) && !(p.died && *p.died <= date))
-      add(i, v, date, year, category);
+      add(i, v, date, category);
   } else if (in_care(p, today()) && !p.died) {
     add_planned(i, v, date, doses_[i][kind_index(v.kind)] + 1, category);
   }
@@ -347,16 +345,16 @@ void Campaigns::vaccinate_influenza(std::size_t i, int year, const std::string& 
     add_planned(i, v, *date, 1, category);
     return;
   }
-  add(i, v, *date, year, category).dose = 1;
+  add(i, v, *date, category).dose = 1;
   influenza_on_[i] = *date;
   // Children under 9 vaccinated for the first time get a second dose a month later.
   if (age < 9 && !had_influenza_[i]) {
-    add_second_dose(i, v, *date + days(random_.between(28, 42)), year, category);
+    add_second_dose(i, v, *date + days(random_.between(28, 42)), category);
   }
   had_influenza_[i] = true;
   if (age >= 60 && year >= 2022 && random_.chance(0.25)) {
     const char* code = year == 2022 ? "CO06" : (year == 2023 ? "CO07" : "CO08");
-    add(i, vaccine(code), *date, year, "");
+    add(i, vaccine(code), *date, "");
     covid_done_[i] = true;
   }
 }
@@ -455,7 +453,7 @@ void Campaigns::pneumococcus(int year) {
       date = available_day(i, span);
     if (!date)
       return;
-    add(i, v, *date, year, category);
+    add(i, v, *date, category);
     last_pneumococcal_[i] = v.code;
   };
   auto product = [&]() -> const Vaccine& {
@@ -493,8 +491,8 @@ void Campaigns::zoster(int year) {
     const auto date = available_day(i, span);
     if (!date)
       return;
-    add(i, shingrix, *date, year, category);
-    add_second_dose(i, shingrix, *date + days(random_.between(60, 180)), year, category);
+    add(i, shingrix, *date, category);
+    add_second_dose(i, shingrix, *date + days(random_.between(60, 180)), category);
   };
   std::vector<std::size_t> chosen = choose(elderly, 0.05);
   for (std::size_t i : chosen)
@@ -548,10 +546,10 @@ void Campaigns::covid(int year) {
     if (!date)
       return;
     const Vaccine& v = product();
-    add(i, v, *date, year, category);
+    add(i, v, *date, category);
     if (era == 0) {  // the first course had two doses
       const int gap = v.code == "CO03" ? random_.between(63, 84) : random_.between(21, 28);
-      add_second_dose(i, v, *date + days(gap), year, category);
+      add_second_dose(i, v, *date + days(gap), category);
     }
   };
   std::vector<std::size_t> chosen = choose(elderly, kElderly[era]);
@@ -590,18 +588,18 @@ void Campaigns::tetanus(int year) {
           i, {std::max(span.first, start + days(190)), std::min(span.last, start + days(250))});
       if (window.empty())
         continue;
-      add(i, vaccine("000K"), day_in(window), year, "A11");
+      add(i, vaccine("000K"), day_in(window), "A11");
       break;
     }
   }
   for (std::size_t i : choose(teens, 0.15)) {
     if (auto date = available_day(i, span))
-      add(i, vaccine("000S"), *date, year, "");
+      add(i, vaccine("000S"), *date, "");
   }
   for (std::size_t i : choose(adults, 0.025)) {
     const Vaccine& v = pick_vaccine({{"0003", 40}, {"000K", 40}, {"000U", 10}, {"0001", 10}});
     if (auto date = available_day(i, span))
-      add(i, v, *date, year, "");
+      add(i, v, *date, "");
   }
 }
 
@@ -623,9 +621,9 @@ void Campaigns::meningococcus(int year) {
     const auto date = available_day(i, span);
     if (!date)
       return;
-    add(i, v, *date, year, "");
+    add(i, v, *date, "");
     if (v.code == "001E")
-      add_second_dose(i, v, *date + days(random_.between(30, 60)), year, "");
+      add_second_dose(i, v, *date + days(random_.between(30, 60)), "");
   };
   for (std::size_t i : choose(teens, 0.08))
     vaccinate(i);
@@ -655,7 +653,7 @@ void Campaigns::others(int year) {
   auto vaccinate = [&](const std::vector<std::size_t>& group, double rate, const char* code) {
     for (std::size_t i : choose(group, rate)) {
       if (auto date = available_day(i, span))
-        add(i, vaccine(code), *date, year, "");
+        add(i, vaccine(code), *date, "");
     }
   };
   vaccinate(hpv_women, 0.05, "000H");
@@ -694,7 +692,7 @@ void Campaigns::complete(int year) {
       const auto date = kind == Kind::kInfluenza ? influenza_date(i, year) : available_day(i, span);
       if (!date || *date > today())
         continue;
-      add(i, vaccine(code), *date, year, "");
+      add(i, vaccine(code), *date, "");
       break;
     }
   }
@@ -710,7 +708,7 @@ void Campaigns::complete(int year) {
     if (patient(i).titolare != user(kColleague))
       continue;
     if (auto date = available_day(i, span)) {
-      add(i, vaccine("0003"), *date, year, "").performer = user(kTitolare);
+      add(i, vaccine("0003"), *date, "").performer = user(kTitolare);
       done = true;
     }
   }
@@ -728,15 +726,15 @@ void Campaigns::outside_care() {
       continue;
     if (!before && p.chosen > first + days(30) && !p.revoked) {
       const Date date = p.chosen - days(random_.between(3, 20));
-      add(i, v, date, campaign_year_of(date), "").performer = user(kTitolare);
+      add(i, v, date, "").performer = user(kTitolare);
       before = true;
     } else if (!on_day && p.chosen > first && !p.revoked) {
-      add(i, v, p.chosen, campaign_year_of(p.chosen), "").performer = user(kTitolare);
+      add(i, v, p.chosen, "").performer = user(kTitolare);
       on_day = true;
     } else if (!after && p.revoked && *p.revoked > first && *p.revoked + days(2) < today()) {
       const Date date = *p.revoked + days(random_.between(
                                          1, std::min<int>(60, (today() - *p.revoked).count() - 1)));
-      add(i, v, date, campaign_year_of(date), "").performer = user(kTitolare);
+      add(i, v, date, "").performer = user(kTitolare);
       after = true;
     }
   }

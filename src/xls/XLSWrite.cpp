@@ -459,11 +459,16 @@ void TCustomXLSWrite::begin_sheet() {
   put16(PageSetup.Copies);
   write_record(kSetup);
 
-  write_value(kExternCount, 1);
-  begin_record();
-  put8(0x01);
-  put8(0x02);  // a one-character reference to this sheet
-  write_record(kExternSheet);
+  // BIFF5 keeps a link table in each sheet: a one-character reference to the
+  // sheet itself. BIFF8 keeps it in the globals only, and strict readers
+  // refuse a BIFF5 EXTERNSHEET inside a BIFF8 sheet.
+  if (!biff8) {
+    write_value(kExternCount, 1);
+    begin_record();
+    put8(0x01);
+    put8(0x02);
+    write_record(kExternSheet);
+  }
   // Room kept for external names, which this program never defines.
   begin_record();
   put_zeros(static_cast<std::size_t>(reserved_extnames_size_));

@@ -3,13 +3,15 @@
 olefile checks the compound document (strictly: any defect raises) and that
 it holds exactly one stream, "Workbook" or "Book"; xlrd reads every sheet
 name, cell value and type, column width and merged range, and compares them
-with the description the tool wrote beside the workbooks.
+with the description the tool wrote beside the workbooks. Apache POI HSSF, a
+stricter reader of BIFF8, reads every sheet and cell of the xls97 workbooks.
 
 Usage: check_workbooks.py <xls_write_samples executable>
 """
 
 import json
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -19,6 +21,8 @@ import xlrd
 
 CELL_TYPES = {"text": xlrd.XL_CELL_TEXT, "number": xlrd.XL_CELL_NUMBER, "date": xlrd.XL_CELL_DATE}
 STREAM_NAMES = {"xls97": "Workbook", "xls50": "Book"}
+POI_CLASSPATH = ["poi.jar", "commons-collections4.jar", "commons-math3.jar", "commons-codec.jar",
+                 "commons-logging.jar"]
 
 failures = []
 
@@ -119,6 +123,43 @@ def check_workbook(directory, expected):
     book.release_resources()
 
 
+def check_with_poi(directory, manifest):
+    """Every sheet and cell of the BIFF8 workbooks as POI reads them."""
+    for tool in ("javac", "java"):
+        check(shutil.which(tool) is not None, f"{tool} missing: run scripts/setup")
+    if failures:
+        return
+    classpath = os.pathsep.join([directory] + [os.path.join("/usr/share/java", j) for j in POI_CLASSPATH])
+    here = os.path.dirname(os.path.abspath(__file__))
+    subprocess.run(["javac", "-nowarn", "-cp", classpath, "-d", directory,
+                    os.path.join(here, "PoiDump.java")], check=True)
+    books = [e for e in manifest if e["version"] == "xls97"]
+    dump = subprocess.run(["java", "-cp", classpath, "PoiDump"] +
+                          [os.path.join(directory, e["file"]) for e in books],
+                          capture_output=True, check=False)
+    if dump.returncode != 0:
+        failures.append("POI cannot read: " + dump.stderr.decode("utf-8", "replace")[:2000])
+        return
+    read = {}  # (file, sheet) -> {(row, col): (kind, value)}
+    cells = None
+    for line in dump.stdout.decode("utf-8").split("\n"):
+        if not line:
+            continue
+        fields = line.split("\t")
+        if fields[0] == "S":
+            cells = read.setdefault((fields[1], fields[2]), {})
+        else:
+            kind, value = fields[3], fields[4]
+            cells[(int(fields[1]), int(fields[2]))] = (kind, float(value) if kind == "number" else value)
+    for e in books:
+        expected_sheets = [(e["file"], s["name"]) for s in e["sheets"]]
+        check([k for k in read if k[0] == e["file"]] == expected_sheets, f"POI {e['file']}: sheets")
+        for s in e["sheets"]:
+            want = {(r, c): ("text" if kind == "text" else "number", v) for r, c, kind, v in s["cells"]}
+            got = read.get((e["file"], s["name"]), {})
+            check(got == want, f"POI {e['file']} [{s['name']}]: {len(got)} cells differ from {len(want)}")
+
+
 def main():
     with tempfile.TemporaryDirectory() as directory:
         subprocess.run([sys.argv[1], directory], check=True)
@@ -126,6 +167,7 @@ def main():
             manifest = json.load(f)
         for expected in manifest:
             check_workbook(directory, expected)
+        check_with_poi(directory, manifest)
     for failure in failures[:50]:
         print("FAIL", failure)
     if failures:

@@ -113,11 +113,14 @@ std::vector<Expected> sheet_beginning(bool biff8) {
       {0x0083, "00 00"},
       {0x0084, "00 00"},
       {0x00A1, "00 00 2E 00 01 00 01 00 01 00 02 00 58 02 58 02 " + repeat("00", 18)},
-      {0x0016, "01 00"},
-      {0x0017, "01 02"},
-      {0x0000, repeat("00", 256)},
-      {0x0055, "08 00"},
   };
+  // The sheet's own link table exists in BIFF5 only.
+  if (!biff8) {
+    records.push_back({0x0016, "01 00"});
+    records.push_back({0x0017, "01 02"});
+  }
+  records.push_back({0x0000, repeat("00", 256)});
+  records.push_back({0x0055, "08 00"});
   if (biff8)
     records.push_back({0x0200, "00 00 00 00 01 00 00 00 00 00 01 00 00 00"});
   return records;

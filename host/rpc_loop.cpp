@@ -3,25 +3,16 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <nlohmann/json.hpp>
 #include <vector>
+
+#include "platform/json_frame.h"
 
 namespace rpc_loop {
 namespace {
 
-using nlohmann::json;
-
 // A longer request is refused whole, so that a runaway client cannot make the
 // server hold an unbounded line.
-constexpr size_t kMaxFrameBytes = 64 * 1024 * 1024;
-
-std::string dump(const json& frame) {
-  return frame.dump(-1, ' ', false, json::error_handler_t::replace);
-}
-
-std::string error_frame(std::string_view message) {
-  return dump(json{{"error", std::string(message)}});
-}
+constexpr size_t kMaxFrameBytes = size_t{64} * 1024 * 1024;
 
 bool write_all(int fd, const std::string& data) {
   size_t done = 0;
@@ -41,33 +32,19 @@ bool write_all(int fd, const std::string& data) {
 std::string answer_frame(host::HostServer& server, std::string_view line) {
   if (!line.empty() && line.back() == '\r')
     line.remove_suffix(1);
-  json request = json::parse(line, nullptr, false);
-  if (request.is_discarded() || !request.is_object())
-    return error_frame("frame malformato");
-  auto name = request.find("name");
-  auto args = request.find("args");
-  if (name == request.end() || !name->is_string())
-    return error_frame("frame senza nome");
-  std::vector<std::string> texts;
-  if (args != request.end()) {
-    if (!args->is_array())
-      return error_frame("argomenti non validi");
-    for (const json& arg : *args) {
-      if (!arg.is_string())
-        return error_frame("argomenti non validi: solo testi");
-      texts.push_back(arg.get<std::string>());
-    }
-  }
+  std::optional<json_frame::Request> request = json_frame::read_request(line);
+  if (!request)
+    return json_frame::error("frame malformato");
   try {
-    return dump(json{{"result", server.answer(name->get<std::string>(), texts)}});
+    return json_frame::result(server.answer(request->name, request->args));
   } catch (const std::exception& e) {
-    return error_frame(e.what());
+    return json_frame::error(e.what());
   }
 }
 
 void serve(host::HostServer& server, int in_fd, int out_fd) {
   std::string buffer;
-  std::vector<char> chunk(64 * 1024);
+  std::vector<char> chunk(size_t{64} * 1024);
   size_t scanned = 0;       // bytes of buffer already known to hold no newline
   bool discarding = false;  // inside a frame that is too long
   while (!server.finished()) {
@@ -88,12 +65,11 @@ void serve(host::HostServer& server, int in_fd, int out_fd) {
       continue;
     }
     std::string answer = discarding
-                             ? error_frame("frame troppo lungo")
+                             ? json_frame::error("frame troppo lungo")
                              : answer_frame(server, std::string_view(buffer).substr(0, newline));
     discarding = false;
     buffer.erase(0, newline + 1);
     scanned = 0;
-    answer += '\n';
     if (!write_all(out_fd, answer))
       return;
   }

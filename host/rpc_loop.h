@@ -11,7 +11,7 @@
 
 namespace rpc_loop {
 
-// The answer frame (without its newline) to one request frame (without its newline).
+// The answer frame (ending in a newline) to one request frame (without its newline).
 std::string answer_frame(host::HostServer& server, std::string_view line);
 
 // Reads request frames from in_fd and writes their answers to out_fd until

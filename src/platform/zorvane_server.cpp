@@ -10,17 +10,17 @@
 
 #include <cerrno>
 #include <cstring>
-#include <nlohmann/json.hpp>
 #include <thread>
+
+#include "platform/json_frame.h"
 
 namespace platform {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-using nlohmann::json;
 
 // An answer longer than this means a broken server, not a value.
-constexpr size_t kMaxAnswerBytes = 256 * 1024 * 1024;
+constexpr size_t kMaxAnswerBytes = size_t{256} * 1024 * 1024;
 // How long a server told to end (its input closed) may take before it is killed.
 constexpr auto kGraceOnEnd = std::chrono::milliseconds(2000);
 
@@ -142,22 +142,14 @@ ZorvaneServer::~ZorvaneServer() {
 std::string ZorvaneServer::call(std::string_view name, const std::vector<std::string>& args) {
   if (!running())
     throw ZorvaneServerError("il server non è in esecuzione", true);
-  json request = {{"name", std::string(name)}, {"args", args}};
-  std::string frame = request.dump(-1, ' ', false, json::error_handler_t::replace);
-  frame += '\n';
   deadline_ = Clock::now() + time_limit_;
-  send(frame);
-  json answer = json::parse(receive_line(), nullptr, false);
-  if (answer.is_object()) {
-    auto result = answer.find("result");
-    if (result != answer.end() && result->is_string())
-      return result->get<std::string>();
-    auto error = answer.find("error");
-    if (error != answer.end() && error->is_string()) {
-      throw ZorvaneServerError(error->get<std::string>(), false);
-    }
-  }
-  lose("risposta malformata del server", true);
+  send(json_frame::request(name, args));
+  std::optional<json_frame::Answer> answer = json_frame::read_answer(receive_line());
+  if (!answer)
+    lose("risposta malformata del server", true);
+  if (answer->is_error)
+    throw ZorvaneServerError(answer->text, false);
+  return std::move(answer->text);
 }
 
 void ZorvaneServer::send(const std::string& frame) {
@@ -198,23 +190,22 @@ std::string ZorvaneServer::receive_line() {
     scanned = buffer_.size();
     if (buffer_.size() > kMaxAnswerBytes)
       lose("risposta troppo lunga del server", true);
+    // Wait first: the answer is rarely there already.
+    pollfd readable{from_server_, POLLIN, 0};
+    int ready = poll(&readable, 1, millis_left(deadline_));
+    if (ready == 0)
+      lose("il server non risponde entro il tempo limite", true);
+    if (ready < 0 && errno != EINTR)
+      lose("il server è terminato", false);
     char chunk[65536];
     ssize_t n = read(from_server_, chunk, sizeof chunk);
     if (n > 0) {
       buffer_.append(chunk, static_cast<size_t>(n));
-      continue;
+    } else if (n == 0) {
+      lose("il server è terminato", false);
+    } else if (errno != EINTR && errno != EAGAIN) {
+      lose("il server è terminato", false);
     }
-    if (n == 0)
-      lose("il server è terminato", false);
-    if (errno == EINTR)
-      continue;
-    if (errno != EAGAIN)
-      lose("il server è terminato", false);
-    int wait = millis_left(deadline_);
-    if (wait == 0)
-      lose("il server non risponde entro il tempo limite", true);
-    pollfd readable{from_server_, POLLIN, 0};
-    poll(&readable, 1, wait);
   }
 }
 

@@ -4,11 +4,11 @@ namespace practice {
 namespace {
 
 void patient(host_fixture::HostDatabase& db, const char* id, const char* titolare,
-             const char* cognome, const char* nome, host_fixture::Row extra = {}) {
+             const char* cognome, const char* nome, const host_fixture::Row& extra = {}) {
   host_fixture::Row row = {{"id_paziente_zd", id},        {"titolare", titolare},
                            {"cognome", cognome},          {"nome", nome},
                            {"data_scelta", "2010-01-01"}, {"convenzione_ssn", "S"}};
-  for (auto& [column, value] : extra) {
+  for (const auto& [column, value] : extra) {
     bool replaced = false;
     for (auto& [c, v] : row) {
       if (c == column) {
@@ -23,7 +23,7 @@ void patient(host_fixture::HostDatabase& db, const char* id, const char* titolar
 }
 
 void vaccination(host_fixture::HostDatabase& db, const char* id, const char* patient_id,
-                 const char* date, const char* executor, host_fixture::Row extra = {}) {
+                 const char* date, const char* executor, const host_fixture::Row& extra = {}) {
   host_fixture::Row row = {{"id_vaccino_zd", id},
                            {"id_paziente_zd", patient_id},
                            {"codice_zd_vaccino", "0005"},

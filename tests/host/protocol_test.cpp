@@ -138,9 +138,10 @@ TEST_F(ProtocolTest, HostileTextsAreJustTexts) {
     error_of("select_single", {text});
     error_of("call_method_pipe", {text, "carica", text});
     std::string handle = call("new_object", {"i_hl_dataset", "vaccino"});
-    error_of("call_method_pipe", {handle, "carica", "codice=%|titolare=" + text + "|" + text});
+    const std::string criteria = "codice=%|titolare=" + text;
+    error_of("call_method_pipe", {handle, "carica", criteria + "|" + text});
     if (text.find('|') == std::string::npos) {
-      EXPECT_EQ(call("call_method_pipe", {handle, "carica", "codice=%|titolare=" + text}), "0");
+      EXPECT_EQ(call("call_method_pipe", {handle, "carica", criteria}), "0");
     }
     error_of("sql_into", {"zd_gate", text});
   }

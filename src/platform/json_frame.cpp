@@ -1,0 +1,268 @@
+#include "platform/json_frame.h"
+
+#include <cstdio>
+#include <nlohmann/json.hpp>
+
+namespace json_frame {
+namespace {
+
+// Length (1 to 4) of the well-formed UTF-8 sequence that starts at s[i]; 0
+// when it is malformed (overlong, surrogate, above U+10FFFF, cut short).
+size_t utf8_sequence(std::string_view s, size_t i) {
+  auto byte = [&](size_t k) { return static_cast<unsigned char>(s[i + k]); };
+  const unsigned char c = byte(0);
+  if (c < 0x80)
+    return 1;
+  size_t length = 0;
+  unsigned char low = 0x80;
+  unsigned char high = 0xBF;
+  if (c >= 0xC2 && c <= 0xDF) {
+    length = 2;
+  } else if (c >= 0xE0 && c <= 0xEF) {
+    length = 3;
+    if (c == 0xE0)
+      low = 0xA0;
+    if (c == 0xED)
+      high = 0x9F;
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    length = 4;
+    if (c == 0xF0)
+      low = 0x90;
+    if (c == 0xF4)
+      high = 0x8F;
+  } else {
+    return 0;
+  }
+  if (i + length > s.size() || byte(1) < low || byte(1) > high)
+    return 0;
+  for (size_t k = 2; k < length; ++k) {
+    if ((byte(k) & 0xC0) != 0x80)
+      return 0;
+  }
+  return length;
+}
+
+// Reads the compact frames that this unit writes; anything else fails, and
+// the caller then reads the line as general JSON.
+class CompactReader {
+ public:
+  explicit CompactReader(std::string_view text) : text_(text) {}
+
+  bool literal(std::string_view expected) {
+    if (text_.substr(position_, expected.size()) != expected)
+      return false;
+    position_ += expected.size();
+    return true;
+  }
+
+  bool string(std::string& out) {
+    if (!literal("\""))
+      return false;
+    while (position_ < text_.size()) {
+      size_t start = position_;
+      while (position_ < text_.size() && plain(text_[position_]))
+        ++position_;
+      out.append(text_.substr(start, position_ - start));
+      if (position_ >= text_.size())
+        return false;
+      const auto c = static_cast<unsigned char>(text_[position_]);
+      if (c == '"') {
+        ++position_;
+        return true;
+      }
+      if (c >= 0x80) {
+        size_t length = utf8_sequence(text_, position_);
+        if (length == 0)
+          return false;
+        out.append(text_.substr(position_, length));
+        position_ += length;
+      } else if (c == '\\' && position_ + 1 < text_.size()) {
+        char unescaped = escaped(text_[position_ + 1]);
+        if (unescaped == 0)
+          return false;  // \u and bad escapes
+        out += unescaped;
+        position_ += 2;
+      } else {
+        return false;  // a control character
+      }
+    }
+    return false;
+  }
+
+  bool at_end() const { return position_ == text_.size(); }
+
+ private:
+  static bool plain(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u >= 0x20 && u < 0x80 && c != '"' && c != '\\';
+  }
+  static char escaped(char c) {
+    switch (c) {
+      case '"':
+      case '\\':
+      case '/':
+        return c;
+      case 'b':
+        return '\b';
+      case 'f':
+        return '\f';
+      case 'n':
+        return '\n';
+      case 'r':
+        return '\r';
+      case 't':
+        return '\t';
+      default:
+        return 0;
+    }
+  }
+
+  std::string_view text_;
+  size_t position_ = 0;
+};
+
+std::optional<Request> read_compact_request(std::string_view line) {
+  CompactReader reader(line);
+  Request request;
+  if (!reader.literal("{\"name\":") || !reader.string(request.name) ||
+      !reader.literal(",\"args\":[")) {
+    return std::nullopt;
+  }
+  if (!reader.literal("]")) {
+    do {
+      if (!reader.string(request.args.emplace_back()))
+        return std::nullopt;
+    } while (reader.literal(","));
+    if (!reader.literal("]"))
+      return std::nullopt;
+  }
+  if (!reader.literal("}") || !reader.at_end())
+    return std::nullopt;
+  return request;
+}
+
+std::optional<Answer> read_compact_answer(std::string_view line) {
+  CompactReader reader(line);
+  Answer answer;
+  if (reader.literal("{\"result\":")) {
+    answer.is_error = false;
+  } else if (reader.literal("{\"error\":")) {
+    answer.is_error = true;
+  } else {
+    return std::nullopt;
+  }
+  if (!reader.string(answer.text) || !reader.literal("}") || !reader.at_end())
+    return std::nullopt;
+  return answer;
+}
+
+std::string one_member_frame(std::string_view key, std::string_view text) {
+  std::string frame = "{\"";
+  frame.append(key).append("\":");
+  append_string(frame, text);
+  frame += "}\n";
+  return frame;
+}
+
+}  // namespace
+
+void append_string(std::string& out, std::string_view text) {
+  out.reserve(out.size() + text.size() + 2);
+  out += '"';
+  size_t i = 0;
+  while (i < text.size()) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x80) {
+      size_t length = utf8_sequence(text, i);
+      if (length == 0) {
+        out += "\xEF\xBF\xBD";  // U+FFFD for a byte that is not UTF-8
+        ++i;
+      } else {
+        out.append(text.substr(i, length));
+        i += length;
+      }
+      continue;
+    }
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\r') {
+      out += "\\r";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else if (c < 0x20) {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\u%04x", c);
+      out += escape;
+    } else {
+      out += static_cast<char>(c);
+    }
+    ++i;
+  }
+  out += '"';
+}
+
+std::string request(std::string_view name, const std::vector<std::string>& args) {
+  std::string frame = "{\"name\":";
+  append_string(frame, name);
+  frame += ",\"args\":[";
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (i > 0)
+      frame += ',';
+    append_string(frame, args[i]);
+  }
+  frame += "]}\n";
+  return frame;
+}
+
+std::string result(std::string_view text) {
+  return one_member_frame("result", text);
+}
+
+std::string error(std::string_view text) {
+  return one_member_frame("error", text);
+}
+
+std::optional<Request> read_request(std::string_view line) {
+  if (auto compact = read_compact_request(line))
+    return compact;
+  using nlohmann::json;
+  json frame = json::parse(line, nullptr, false);
+  if (frame.is_discarded() || !frame.is_object())
+    return std::nullopt;
+  auto name = frame.find("name");
+  if (name == frame.end() || !name->is_string())
+    return std::nullopt;
+  Request request{name->get<std::string>(), {}};
+  auto args = frame.find("args");
+  if (args != frame.end()) {
+    if (!args->is_array())
+      return std::nullopt;
+    for (const json& arg : *args) {
+      if (!arg.is_string())
+        return std::nullopt;
+      request.args.push_back(arg.get<std::string>());
+    }
+  }
+  return request;
+}
+
+std::optional<Answer> read_answer(std::string_view line) {
+  if (auto compact = read_compact_answer(line))
+    return compact;
+  using nlohmann::json;
+  json frame = json::parse(line, nullptr, false);
+  if (frame.is_discarded() || !frame.is_object())
+    return std::nullopt;
+  for (const char* key : {"result", "error"}) {
+    auto member = frame.find(key);
+    if (member != frame.end() && member->is_string()) {
+      return Answer{key[0] == 'e', member->get<std::string>()};
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace json_frame

@@ -15,9 +15,7 @@ namespace {
 constexpr int kRowsPerSheet = 50000;
 constexpr int kSheets = 2;
 constexpr int kDistinct = 20000;
-const char* const kSurnames[] = {"Rossi", "Bianchi", "Nicol\xC3\xB2",
-                                 "D\xE2\x80\x99"
-                                 "Amico",
+const char* const kSurnames[] = {"Rossi", "Bianchi", "Nicol\xC3\xB2", "D\u2019Amico",
                                  "Citt\xC3\xA0 \xE2\x82\xAC"};
 
 double number(int g, int c) {

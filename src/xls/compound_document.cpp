@@ -32,7 +32,9 @@ class EntrySector {
     for (std::uint32_t i = 0; i < kEntriesPerSector; ++i)
       set(i, fill);
   }
-  void set(std::uint32_t index, std::uint32_t value) { put32(bytes_, 4 * index, value); }
+  void set(std::uint32_t index, std::uint32_t value) {
+    put32(bytes_, 4 * std::size_t{index}, value);
+  }
   void write_to(output_file::ByteSink& out) const { out.write(bytes_.data(), bytes_.size()); }
 
  private:

@@ -15,7 +15,7 @@
 namespace output_file {
 namespace {
 
-constexpr std::size_t kBufferSize = 256 * 1024;
+constexpr std::size_t kBufferSize = std::size_t{256} * 1024;
 
 [[noreturn]] void raise_system_error() {
   throw BIFFRecs::EXLSError(std::strerror(errno));

@@ -175,11 +175,15 @@ TEST(BIFFRecsTest, FontListSharesEqualFontsAndChecksItsRange) {
 }
 
 TEST(BIFFRecsTest, CurrencyPatternFollowsTheLocaleSettings) {
-  const platform::LocaleProfile saved = platform::locale_profile();
+  // Restores the profile in force when the test ends.
+  struct ProfileGuard {
+    platform::LocaleProfile saved = platform::locale_profile();
+    ~ProfileGuard() { platform::set_locale_profile(saved); }
+  } guard;
   // The Italian profile: symbol, two blanks, number; minus, symbol, blank, number.
   EXPECT_EQ(currency_pattern("#,##0.00"), "\u20AC  #,##0.00;-\u20AC #,##0.00");
 
-  platform::LocaleProfile profile = saved;
+  platform::LocaleProfile profile = guard.saved;
   profile.currency_symbol = "C";
   const char* positive[] = {"C N", "N C", "C  N", "N  C", "N"};
   const char* negative[] = {";(CN)", ";-CN",  ";C-N",   ";CN-",   ";(NC)", ";-NC",
@@ -199,7 +203,6 @@ TEST(BIFFRecsTest, CurrencyPatternFollowsTheLocaleSettings) {
   profile.currency_symbol = "\xC3\x84";  // Ä
   platform::set_locale_profile(profile);
   EXPECT_EQ(currency_pattern("N"), " N;-N");
-  platform::set_locale_profile(saved);
 }
 
 TEST(BIFFRecsTest, StyleBlockOfTheMainWindowFormats) {
@@ -319,10 +322,8 @@ TEST(BIFFRecsTest, Biff8TextForms) {
       {"Rossi", false, 5, "52 6F 73 73 69"},
       {"Nicol\xC3\xB2", false, 6, "4E 69 63 6F 6C F2"},         // ò is Latin-1
       {"10 \xE2\x82\xAC", true, 4, "31 00 30 00 20 00 AC 20"},  // €
-      {"l\xE2\x80\x99"
-       "a",
-       true, 3, "6C 00 19 20 61 00"},                // ’
-      {"\xF0\x9F\x98\x80", true, 2, "3D D8 00 DE"},  // beyond 16 bits
+      {"l\u2019a", true, 3, "6C 00 19 20 61 00"},               // ’
+      {"\xF0\x9F\x98\x80", true, 2, "3D D8 00 DE"},             // beyond 16 bits
   };
   for (const Case& c : cases) {
     const TBiff8Text text = biff8_text(c.utf8);

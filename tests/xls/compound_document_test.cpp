@@ -7,6 +7,8 @@
 namespace compound_document {
 namespace {
 
+constexpr std::size_t kSevenMegabytes = std::size_t{7} << 20;
+
 class MemorySink : public output_file::ByteSink {
  public:
   void write(const void* data, std::size_t size) override {
@@ -26,7 +28,7 @@ TEST(CompoundDocumentTest, OneStreamOfAnySizeReadsBack) {
   // Around the mini-stream cutoff, sector boundaries, and beyond the 109 FAT
   // sectors the header can list (about 7 MB), where DIFAT sectors begin.
   const std::size_t sizes[] = {
-      0, 1, 64, 65, 4095, 4096, 4097, 512 * 300, 512 * 300 + 1, 7 * 1024 * 1024, 8'000'000};
+      0, 1, 64, 65, 4095, 4096, 4097, 153'600, 153'601, kSevenMegabytes, 8'000'000};
   for (std::size_t size : sizes) {
     SCOPED_TRACE(size);
     const std::string stream = sample_stream(size);
@@ -44,7 +46,7 @@ TEST(CompoundDocumentTest, OneStreamOfAnySizeReadsBack) {
     EXPECT_EQ(read.name, "Workbook");
     EXPECT_TRUE(read.bytes == stream);
     const std::uint32_t difat_sectors = xls_decoder::u32(sink.bytes, 0x48);
-    EXPECT_EQ(difat_sectors > 0, size >= 7 * 1024 * 1024);
+    EXPECT_EQ(difat_sectors > 0, size >= kSevenMegabytes);
     // A small stream lives in the mini stream, which has a mini FAT.
     EXPECT_EQ(xls_decoder::u32(sink.bytes, 0x40) > 0, size > 0 && size < kMiniStreamCutoff);
   }

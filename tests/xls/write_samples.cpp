@@ -76,16 +76,9 @@ Sheet vaccinations_sheet(bool merged) {
   const char* headers[] = {"Cognome", "Nome", "Citt\xC3\xA0", "Et\xC3\xA0", "Costo", "Data"};
   for (int c = 0; c < 6; ++c)
     s.cells.push_back(text(0, c, 1, headers[c]));
-  const char* surnames[] = {"Nicol\xC3\xB2",
-                            "D\xE2\x80\x99"
-                            "Amico",
-                            "Forl\xC3\xAC",
-                            "Ca\xC3\xA7"
-                            "a"};
-  const char* notes[] = {
-      "\xE2\x80\x9C"
-      "rifiuta\xE2\x80\x9D",
-      "dose 1 \xE2\x80\x93 2", "Citt\xC3\xA0", "\xC3\x84rger \xC3\x9F"};
+  const char* surnames[] = {"Nicol\xC3\xB2", "D\u2019Amico", "Forl\xC3\xAC", "Ca\u00E7a"};
+  const char* notes[] = {"\u201Crifiuta\u201D", "dose 1 \xE2\x80\x93 2", "Citt\xC3\xA0",
+                         "\xC3\x84rger \xC3\x9F"};
   for (int r = 1; r <= 40; ++r) {
     s.cells.push_back(text(r, 0, 0, surnames[r % 4]));
     s.cells.push_back(text(r, 1, -1, notes[r % 4]));
@@ -108,12 +101,7 @@ Sheet vaccinations_sheet(bool merged) {
 Sample basic(const std::string& file, XLSWrite::TXLSVersion version) {
   Sample sample{file, version, {}};
   sample.sheets.push_back(vaccinations_sheet(version == XLSWrite::xls97));
-  Sheet second{
-      "Fasce d\xE2\x80\x99"
-      "et\xC3\xA0 \xE2\x80\x93 2024",
-      {},
-      {},
-      {}};
+  Sheet second{"Fasce d\u2019et\u00E0 \u2013 2024", {}, {}, {}};
   for (int r = 0; r < 5; ++r) {
     second.cells.push_back(text(r, 0, 0, "Fascia " + std::to_string(r)));
     second.cells.push_back(number(r, 1, 0, r * 100));
@@ -205,25 +193,26 @@ int main(int argc, char** argv) {
     std::cerr << "usage: xls_write_samples <directory>\n";
     return 2;
   }
-  const std::string directory = argv[1];
-  std::vector<Sample> samples = {basic("basic97.xls", XLSWrite::xls97),
-                                 basic("basic50.xls", XLSWrite::xls50), many_strings()};
-  for (XLSWrite::TXLSVersion version : {XLSWrite::xls97, XLSWrite::xls50}) {
-    Sample empty{version == XLSWrite::xls97 ? "empty97.xls" : "empty50.xls", version, {}};
-    for (const char* name : {"Sheet1", "Sheet2", "Sheet3"})
-      empty.sheets.push_back(Sheet{name, {}, {}, {}});
-    samples.push_back(empty);
-  }
-  json manifest = json::array();
   try {
+    const std::string directory = argv[1];
+    std::vector<Sample> samples = {basic("basic97.xls", XLSWrite::xls97),
+                                   basic("basic50.xls", XLSWrite::xls50), many_strings()};
+    for (XLSWrite::TXLSVersion version : {XLSWrite::xls97, XLSWrite::xls50}) {
+      Sample empty{version == XLSWrite::xls97 ? "empty97.xls" : "empty50.xls", version, {}};
+      for (const char* name : {"Sheet1", "Sheet2", "Sheet3"}) {
+        empty.sheets.push_back(Sheet{name, {}, {}, {}});
+      }
+      samples.push_back(empty);
+    }
+    json manifest = json::array();
     for (const Sample& sample : samples) {
       write(sample, directory);
       manifest.push_back(describe(sample));
     }
+    std::ofstream(directory + "/manifest.json") << manifest.dump();
   } catch (const std::exception& e) {
     std::cerr << "xls_write_samples: " << e.what() << "\n";
     return 1;
   }
-  std::ofstream(directory + "/manifest.json") << manifest.dump();
   return 0;
 }

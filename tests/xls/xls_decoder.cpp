@@ -28,7 +28,7 @@ void require(bool condition, const std::string& what) {
 class Container {
  public:
   explicit Container(const std::string& file) : file_(file) {
-    require(file.size() >= 3 * kSector && file.size() % kSector == 0,
+    require(file.size() >= std::size_t{3} * kSector && file.size() % kSector == 0,
             "size " + std::to_string(file.size()));
     sectors_ = static_cast<std::uint32_t>(file.size() / kSector - 1);
     used_.assign(sectors_, false);
@@ -121,7 +121,7 @@ Stream read_compound_document(const std::string& f) {
     difat_sectors.push_back(next);
     const std::string sector = c.sector(next);
     for (std::uint32_t i = 0; i < 127; ++i) {
-      const std::uint32_t s = u32(sector, 4 * i);
+      const std::uint32_t s = u32(sector, 4 * std::size_t{i});
       if (fat_sectors.size() < fat_count) {
         fat_sectors.push_back(s);
       } else {
@@ -138,7 +138,7 @@ Stream read_compound_document(const std::string& f) {
     c.claim(s);
     const std::string sector = c.sector(s);
     for (std::uint32_t i = 0; i < 128; ++i)
-      fat.push_back(u32(sector, 4 * i));
+      fat.push_back(u32(sector, 4 * std::size_t{i}));
   }
   require(fat.size() >= c.count(), "FAT shorter than the file");
   for (std::uint32_t s : fat_sectors)
@@ -189,13 +189,13 @@ Stream read_compound_document(const std::string& f) {
     for (std::uint32_t s : mini_fat_sectors) {
       const std::string sector = c.sector(s);
       for (std::uint32_t i = 0; i < 128; ++i)
-        mini_fat.push_back(u32(sector, 4 * i));
+        mini_fat.push_back(u32(sector, 4 * std::size_t{i}));
     }
     std::set<std::uint32_t> seen;
     for (std::uint32_t m = u32(stream, 116); m != kEndOfChain; m = mini_fat.at(m)) {
       require(seen.insert(m).second, "mini chain loops");
       require((m + 1) * kMiniSector <= u32(root, 120), "mini sector beyond the mini stream");
-      result.bytes += mini_stream.substr(m * kMiniSector, kMiniSector);
+      result.bytes += mini_stream.substr(std::size_t{m} * kMiniSector, kMiniSector);
     }
   } else {
     require(u32(f, 0x3C) == kEndOfChain || u32(f, 0x40) > 0, "mini FAT start");

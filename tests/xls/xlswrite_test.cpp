@@ -78,6 +78,7 @@ const std::string kWindow1 = "78 00 78 00 0C 5D 68 3D 38 00 00 00 00 00 01 00 58
 
 std::vector<Expected> style_block_numbers(int fonts) {
   std::vector<Expected> block;
+  block.reserve(9 + 18 + fonts + 6 + 1);
   for (int i = 0; i < 9; ++i)
     block.push_back({0x041E, "*"});
   for (int i = 0; i < 18; ++i)
@@ -360,10 +361,7 @@ TEST_F(XLSWriteTest, TextEncodingsAndLengthLimits) {
 
   // xls50: Windows-1252 bytes, at most 255 of them.
   Workbook book = read_workbook(write(xls50, [&](TXLSWrite& w) {
-    w.WriteString(0, 0, 0,
-                  euro +
-                      " 10 l\xE2\x80\x99"
-                      "anno");
+    w.WriteString(0, 0, 0, euro + " 10 l\u2019anno");
     w.WriteString(0, 1, 0, e255);
     try {
       w.WriteString(0, 2, 0, e255 + "x");
@@ -488,6 +486,8 @@ TEST_F(XLSWriteTest, FailureMessagesAndReuse) {
        },
        "No such file or directory"},
   };
+  // An empty text writes nothing, even on a closed writer.
+  EXPECT_NO_THROW(TXLSWrite().WriteString(0, 0, 0, ""));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TXLSWrite w;
@@ -509,6 +509,37 @@ TEST_F(XLSWriteTest, FailureMessagesAndReuse) {
     const Workbook book = read_workbook(w.FileName);
     EXPECT_NE(book.find(0x0204), book.records.size());
   }
+}
+
+TEST_F(XLSWriteTest, LongNamesAreClippedToTheirLengthFields) {
+  // Sheet names, number-format codes and font names have one-byte lengths.
+  const std::string long_name(300, 'n');
+  writer_.Sheets = {long_name};
+  BIFFRecs::TCellFormat& user = writer_.Formats.Add();
+  user.TextFormat = BIFFRecs::tfUser;
+  user.TextFormatUser = std::string(300, '0');
+  user.Font.Name = std::string(300, 'f');
+
+  Workbook book = read_workbook(write(xls97, [](TXLSWrite&) {}));
+  const std::string& sheet97 = book.records[book.find(0x0085)].data;
+  EXPECT_EQ(static_cast<unsigned char>(sheet97[6]), 255);
+  EXPECT_EQ(sheet97.substr(8), std::string(255, 'n'));
+  const std::string& format97 = book.records[book.find(0x041E, 9)].data;
+  EXPECT_EQ(u16(format97, 0), 61);
+  EXPECT_EQ(u16(format97, 2), 255);
+  EXPECT_EQ(format97.size(), 5u + 255);
+  const std::string& font97 = book.records[book.find(0x0031, 4 + 2)].data;
+  EXPECT_EQ(static_cast<unsigned char>(font97[14]), 255);
+  EXPECT_EQ(font97.size(), 16u + 2 * 255);
+
+  book = read_workbook(write(xls50, [](TXLSWrite&) {}));
+  // EXTERNSHEET stores the name's length plus one.
+  const std::string& extern50 = book.records[book.find(0x0017)].data;
+  EXPECT_EQ(static_cast<unsigned char>(extern50[0]), 255);
+  EXPECT_EQ(extern50.substr(2), std::string(254, 'n'));
+  EXPECT_EQ(book.records[book.find(0x0085)].data.substr(7), std::string(254, 'n'));
+  EXPECT_EQ(book.records[book.find(0x041E, 9)].data.size(), 3u + 255);
+  EXPECT_EQ(book.records[book.find(0x0031, 6 + 2)].data.size(), 15u + 255);
 }
 
 TEST_F(XLSWriteTest, WorkbookAppearsWholeOrNotAtAll) {

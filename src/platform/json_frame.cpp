@@ -42,6 +42,13 @@ size_t utf8_sequence(std::string_view s, size_t i) {
   return length;
 }
 
+// A character that stands for itself inside a JSON string: printable ASCII
+// other than the quote and the backslash.
+bool plain(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  return u >= 0x20 && u < 0x80 && c != '"' && c != '\\';
+}
+
 // Reads the compact frames that this unit writes; anything else fails, and
 // the caller then reads the line as general JSON.
 class CompactReader {
@@ -92,10 +99,6 @@ class CompactReader {
   bool at_end() const { return position_ == text_.size(); }
 
  private:
-  static bool plain(char c) {
-    const auto u = static_cast<unsigned char>(c);
-    return u >= 0x20 && u < 0x80 && c != '"' && c != '\\';
-  }
   static char escaped(char c) {
     switch (c) {
       case '"':
@@ -167,10 +170,15 @@ std::string one_member_frame(std::string_view key, std::string_view text) {
 }  // namespace
 
 void append_string(std::string& out, std::string_view text) {
-  out.reserve(out.size() + text.size() + 2);
   out += '"';
   size_t i = 0;
   while (i < text.size()) {
+    size_t start = i;
+    while (i < text.size() && plain(text[i]))
+      ++i;
+    out.append(text.substr(start, i - start));
+    if (i == text.size())
+      break;
     const auto c = static_cast<unsigned char>(text[i]);
     if (c >= 0x80) {
       size_t length = utf8_sequence(text, i);
@@ -192,12 +200,10 @@ void append_string(std::string& out, std::string_view text) {
       out += "\\r";
     } else if (c == '\t') {
       out += "\\t";
-    } else if (c < 0x20) {
+    } else {
       char escape[8];
       std::snprintf(escape, sizeof escape, "\\u%04x", c);
       out += escape;
-    } else {
-      out += static_cast<char>(c);
     }
     ++i;
   }
@@ -205,7 +211,12 @@ void append_string(std::string& out, std::string_view text) {
 }
 
 std::string request(std::string_view name, const std::vector<std::string>& args) {
-  std::string frame = "{\"name\":";
+  size_t size = name.size() + 24;
+  for (const std::string& arg : args)
+    size += arg.size() + 3;
+  std::string frame;
+  frame.reserve(size);
+  frame += "{\"name\":";
   append_string(frame, name);
   frame += ",\"args\":[";
   for (size_t i = 0; i < args.size(); ++i) {

@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <thread>
 
 #include "platform/json_frame.h"
@@ -63,6 +64,22 @@ class PipeSignalBlock {
   bool raised_ = false;
 };
 
+// True when each write must block SIGPIPE itself. A SIGPIPE left at its
+// default would end the program when the server is gone: it is then ignored
+// for good, as programs that talk over pipes usually do, which costs nothing
+// per call. A handler of the program's own is left in place.
+bool writes_must_block_sigpipe() {
+  struct sigaction current {};
+  if (sigaction(SIGPIPE, nullptr, &current) != 0)
+    return true;
+  if ((current.sa_flags & SA_SIGINFO) == 0 && current.sa_handler == SIG_IGN)
+    return false;
+  if ((current.sa_flags & SA_SIGINFO) == 0 && current.sa_handler == SIG_DFL) {
+    return signal(SIGPIPE, SIG_IGN) == SIG_ERR;
+  }
+  return true;
+}
+
 // In the child between fork and exec: only async-signal-safe calls.
 [[noreturn]] void exec_child(pid_t parent, int input, int output, int report, char* const argv[]) {
   prctl(PR_SET_PDEATHSIG, SIGKILL);  // die with the program
@@ -85,7 +102,7 @@ class PipeSignalBlock {
 }  // namespace
 
 ZorvaneServer::ZorvaneServer(const std::string& executable, std::chrono::milliseconds time_limit)
-    : time_limit_(time_limit) {
+    : time_limit_(time_limit), block_sigpipe_(writes_must_block_sigpipe()) {
   int to_child[2];
   int from_child[2];
   int report[2];
@@ -153,7 +170,9 @@ std::string ZorvaneServer::call(std::string_view name, const std::vector<std::st
 }
 
 void ZorvaneServer::send(const std::string& frame) {
-  PipeSignalBlock block;
+  std::optional<PipeSignalBlock> block;
+  if (block_sigpipe_)
+    block.emplace();
   size_t done = 0;
   while (done < frame.size()) {
     ssize_t n = write(to_server_, frame.data() + done, frame.size() - done);
@@ -164,7 +183,8 @@ void ZorvaneServer::send(const std::string& frame) {
     if (errno == EINTR)
       continue;
     if (errno == EPIPE) {
-      block.note_raised();
+      if (block)
+        block->note_raised();
       break;
     }
     if (errno != EAGAIN)

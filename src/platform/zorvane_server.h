@@ -6,6 +6,12 @@
 // server answers an error, when it has exited, when its answer is malformed,
 // or when no answer arrives within the time limit. In the last three cases
 // the server process is ended, so every later call raises too.
+//
+// A server that is gone never kills the program with SIGPIPE: a SIGPIPE at
+// its default disposition is set to be ignored when the first server starts.
+//
+// A server that is gone never kills the program with SIGPIPE: a SIGPIPE at
+// its default disposition is set to be ignored when the first server starts.
 #ifndef VACCINAZIONI_PLATFORM_ZORVANE_SERVER_H_
 #define VACCINAZIONI_PLATFORM_ZORVANE_SERVER_H_
 
@@ -68,6 +74,7 @@ class ZorvaneServer {
   std::chrono::milliseconds time_limit_;
   std::chrono::steady_clock::time_point deadline_;  // of the call in progress
   std::string buffer_;                              // bytes read past the last answer
+  bool block_sigpipe_;                              // SIGPIPE has a handler of the program's own
 };
 
 }  // namespace platform

@@ -15,6 +15,8 @@ HostDatabase::HostDatabase(const std::string& file) {
   if (sqlite3_open(file.c_str(), &db_) != SQLITE_OK) {
     throw std::runtime_error("cannot create " + file);
   }
+  // A throw-away file: no need to wait for the disk after each row.
+  exec("PRAGMA synchronous = OFF; PRAGMA journal_mode = MEMORY;");
   std::ifstream schema(HOST_SCHEMA_FILE);
   std::stringstream text;
   text << schema.rdbuf();

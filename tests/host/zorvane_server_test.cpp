@@ -44,6 +44,11 @@ ZorvaneServerError failure_of(ZorvaneServer& server, const std::string& name) {
   return ZorvaneServerError("", false);
 }
 
+volatile sig_atomic_t pipe_signals = 0;
+void count_pipe_signal(int) {
+  pipe_signals = pipe_signals + 1;
+}
+
 class ZorvaneServerTest : public PracticeTest {};
 
 TEST_F(ZorvaneServerTest, ErrorAnswersLeaveTheServerServing) {
@@ -62,6 +67,25 @@ TEST_F(ZorvaneServerTest, ServerKilledBetweenTwoRequests) {
   EXPECT_FALSE(server().running());
   EXPECT_TRUE(reaped(pid));
   EXPECT_TRUE(failure_of(server(), "get_error").server_lost());
+}
+
+TEST_F(ZorvaneServerTest, ProgramsOwnSigpipeHandlerIsKeptAndNotCalled) {
+  struct sigaction counting {};
+  struct sigaction previous {};
+  counting.sa_handler = count_pipe_signal;
+  sigaction(SIGPIPE, &counting, &previous);
+  {
+    auto server = start();
+    pid_t pid = server->pid();
+    kill(pid, SIGKILL);
+    while (!process_gone(pid))
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(failure_of(*server, "get_error").server_lost());  // the write meets EPIPE
+  }
+  struct sigaction restored {};
+  sigaction(SIGPIPE, &previous, &restored);
+  EXPECT_EQ(restored.sa_handler, count_pipe_signal);
+  EXPECT_EQ(pipe_signals, 0);
 }
 
 TEST_F(ZorvaneServerTest, ServerThatStopsAnsweringTimesOutAndIsEnded) {

@@ -5,6 +5,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <map>
+#include <mutex>
 #include <stdexcept>
 
 #include "demo/catalogue.h"
@@ -265,9 +267,7 @@ void write_dictionaries(Database& db, const std::vector<Municipality>& municipal
   }
 }
 
-}  // namespace
-
-std::string password_hash(const std::string& password, std::uint64_t seed) {
+std::string new_password_hash(const std::string& password, std::uint64_t seed) {
   if (sodium_init() < 0)
     throw std::runtime_error("libsodium cannot start");
   // The salt comes from the seed and the password, not from the system's randomness.
@@ -286,6 +286,20 @@ std::string password_hash(const std::string& password, std::uint64_t seed) {
   std::snprintf(parameters, sizeof parameters, "$argon2id$v=19$m=%zu,t=%llu,p=1$", memory / 1024,
                 ops);
   return parameters + base64(salt, sizeof salt) + "$" + base64(hash, sizeof hash);
+}
+
+}  // namespace
+
+std::string password_hash(const std::string& password, std::uint64_t seed) {
+  // The hash depends on nothing else, and each one costs a sixth of a second,
+  // so a process that writes several practices computes it once.
+  static std::mutex mutex;
+  static std::map<std::pair<std::uint64_t, std::string>, std::string> computed;
+  const std::lock_guard<std::mutex> lock(mutex);
+  std::string& known = computed[{seed, password}];
+  if (known.empty())
+    known = new_password_hash(password, seed);
+  return known;
 }
 
 void write_host_database(const std::string& path, const Practice& practice,

@@ -460,10 +460,10 @@ TEST(DemoDeterminism, SameSeedAndDateSameContentOtherSeedOtherPractice) {
     demo::write_demo(demo_test::options_below(root.path(), seed, "2024-11-05", 100));
     return Database(root.path() / "host" / "zorvane.db").dump();
   };
-  const std::string first = dump(5);
+  const std::string first = dump(2024);
   EXPECT_GT(first.size(), 100000u);
-  EXPECT_TRUE(dump(5) == first) << "the same seed and date wrote another practice";
-  EXPECT_TRUE(dump(6) != first) << "another seed wrote the same practice";
+  EXPECT_TRUE(dump(2024) == first) << "the same seed and date wrote another practice";
+  EXPECT_TRUE(dump(2025) != first) << "another seed wrote the same practice";
 }
 
 }  // namespace

@@ -62,7 +62,7 @@ TEST(FileVersion, RefusesAFileWithoutMarkerAndAVersionTooLong) {
 
 TEST(OldHost, HasNeitherIVaccinoNorTblAttributiAndAnOlderServer) {
   demo_test::TemporaryDirectory root;
-  demo::DemoOptions options = demo_test::options_below(root.path(), 3, "2024-12-01", 60);
+  demo::DemoOptions options = demo_test::options_below(root.path(), 2024, "2024-12-01", 60);
   options.variant = demo::HostVariant::kOld;
   options.bin_directory = root.path() / "bin";
   fs::create_directories(options.bin_directory);

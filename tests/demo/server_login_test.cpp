@@ -14,7 +14,7 @@ namespace {
 using namespace std::chrono_literals;
 
 demo::DemoOptions built_installation(const std::filesystem::path& root, demo::HostVariant variant) {
-  demo::DemoOptions options = demo_test::options_below(root, 9, "2025-01-20", 120);
+  demo::DemoOptions options = demo_test::options_below(root, 2024, "2025-01-20", 120);
   options.variant = variant;
   options.bin_directory = test_support::build_bin_directory();
   return options;

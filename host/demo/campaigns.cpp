@@ -190,6 +190,7 @@ std::vector<std::size_t> Campaigns::choose(std::vector<std::size_t> candidates, 
 
 const Vaccine& Campaigns::pick_vaccine(const std::vector<Choice>& choices) {
   std::vector<double> weights;
+  weights.reserve(choices.size());
   for (const auto& c : choices)
     weights.push_back(c.weight);
   return vaccine(choices[random_.weighted(weights)].code);
@@ -267,11 +268,10 @@ Vaccination& Campaigns::add(std::size_t i, const Vaccine& v, Date date,
   r.dose = ++doses_[i][kind_index(v.kind)];
   r.performer = performer_for(i);
   const int age = age_on(patient(i).birth, date);
-  if (r.performer == user(kHomeNurse)) {
-    r.place = 'D';
-  } else if (age >= 85 && random_.chance(0.03)) {
+  const bool home_nurse = r.performer == user(kHomeNurse);
+  if (!home_nurse && age >= 85 && random_.chance(0.03)) {
     r.place = 'R';
-  } else if (age >= 80 && random_.chance(0.15)) {
+  } else if (home_nurse || (age >= 80 && random_.chance(0.15))) {
     r.place = 'D';
   }
   r.supplied_by_asl = supplier_flag(v);

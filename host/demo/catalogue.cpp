@@ -15,7 +15,7 @@ const T& find_by(const std::vector<T>& items, const std::string& key, Key T::*fi
   throw std::out_of_range(std::string(what) + " " + key);
 }
 
-RiskCategory category(std::string code, std::string name, std::string health_code,
+RiskCategory category(const std::string& code, const std::string& name, std::string health_code,
                       std::string health_regional, std::string health_name,
                       std::string condition_regional = "") {
   RiskCategory c{

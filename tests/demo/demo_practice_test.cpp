@@ -248,16 +248,17 @@ TEST_F(DemoPractice, MostElderlyHaveInfluenzaAndYoungChildrenTwoDoses) {
     const std::string start = kCampaigns[c][0], end = kCampaigns[c][1];
     const int year = year_of(start);
     // The titolare's patients of 66 and over in care all through the season.
-    const Rows elderly = db_->rows(
-        "SELECT id_paziente_zd FROM pazienti WHERE titolare = 'U000001' AND "
-        "CAST(substr(data_nascita, 1, 4) AS INTEGER) <= " +
-        std::to_string(year - 66) + " AND data_scelta <= '" + std::to_string(year) +
-        "-10-01' AND coalesce(data_revoca, "
-        "'9999') > '" +
-        std::to_string(year + 1) + "-03-01' AND coalesce(data_decesso, '9999') > '" +
-        std::to_string(year + 1) + "-03-01'");
+    const std::string autumn = std::to_string(year) + "-10-01";
+    const std::string spring = std::to_string(year + 1) + "-03-01";
+    std::string sql = "SELECT id_paziente_zd FROM pazienti WHERE titolare = 'U000001' AND ";
+    sql += "CAST(substr(data_nascita, 1, 4) AS INTEGER) <= " + std::to_string(year - 66);
+    sql +=
+        concat(" AND data_scelta <= '", autumn, "' AND coalesce(data_revoca, '9999') > '", spring);
+    sql += "' AND coalesce(data_decesso, '9999') > '" + spring + "'";
+    const Rows elderly = db_->rows(sql);
     std::set<std::string> vaccinated;
-    for (const auto& r : performed("v.data_esecuzione BETWEEN '" + start + "' AND '" + end + "'")) {
+    for (const auto& r :
+         performed(concat("v.data_esecuzione BETWEEN '", start, "' AND '", end, "'"))) {
       if (kind_of(r[0]) == 0)
         vaccinated.insert(r[3]);
     }
@@ -308,11 +309,11 @@ TEST_F(DemoPractice, EveryEligibilityPathIsReachable) {
   }
   // The patients the titolare's eligible run walks, with the first rule each meets.
   std::set<std::string> paths;
-  for (const auto& p : db_->rows(
-           "SELECT id_paziente_zd, sesso, data_nascita FROM pazienti WHERE titolare = 'U000001' "
-           "AND data_scelta <= '" +
-           today + "' AND coalesce(data_revoca, '9999') > '" + today +
-           "' AND data_decesso IS NULL AND upper(convenzione_ssn) = 'S'")) {
+  std::string walked = "SELECT id_paziente_zd, sesso, data_nascita FROM pazienti WHERE ";
+  walked += "titolare = 'U000001' AND data_scelta <= '" + today;
+  walked += "' AND coalesce(data_revoca, '9999') > '" + today;
+  walked += "' AND data_decesso IS NULL AND upper(convenzione_ssn) = 'S'";
+  for (const auto& p : db_->rows(walked)) {
     const std::string& id = p[0];
     if (year_of(today) - year_of(p[2]) >= 60) {
       paths.insert("age");

@@ -172,9 +172,7 @@ void compare(const char* what, const std::function<void(int)>& server_call,
               server.best() / raw.best());
 }
 
-}  // namespace
-
-int main() {
+void run() {
   test_support::TestInstallation installation;
   installation.install_from_build("zorvapat.exe");
   installation.install_from_build("ridodove.dll");
@@ -238,6 +236,7 @@ int main() {
   session.connetti("rossi", "segreta");
   session.select_single(key);
   std::vector<double> session_rounds;
+  session_rounds.reserve(kRounds);
   for (int round = 0; round < kRounds; ++round) {
     session_rounds.push_back(
         micros_per_call(kCallsPerRound, [&](int) { session.leggi_attributo("cognome"); }));
@@ -246,5 +245,16 @@ int main() {
   std::printf("%-40s %8.0f calls/s %6.2f us/call (two round trips: probe and request)\n",
               "session leggi_attributo(cognome)", 1e6 / session_rounds.front(),
               session_rounds.front());
+}
+
+}  // namespace
+
+int main() {
+  try {
+    run();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "host_bench: %s\n", e.what());
+    return 1;
+  }
   return 0;
 }

@@ -221,9 +221,7 @@ std::string ZorvaneServer::receive_line() {
     ssize_t n = read(from_server_, chunk, sizeof chunk);
     if (n > 0) {
       buffer_.append(chunk, static_cast<size_t>(n));
-    } else if (n == 0) {
-      lose("il server è terminato", false);
-    } else if (errno != EINTR && errno != EAGAIN) {
+    } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
       lose("il server è terminato", false);
     }
   }

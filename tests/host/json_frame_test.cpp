@@ -48,7 +48,7 @@ TEST(JsonFrame, RequestsAndAnswersRoundTrip) {
 }
 
 TEST(JsonFrame, InvalidUtf8IsReplacedSoTheFrameStaysJson) {
-  for (std::string bad :
+  for (const std::string& bad :
        {std::string("a\xff"
                     "b"),
         std::string("\xc3"), std::string("\xed\xa0\x80"), std::string("\xc0\xaf")}) {

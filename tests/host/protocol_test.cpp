@@ -139,7 +139,9 @@ TEST_F(ProtocolTest, HostileTextsAreJustTexts) {
     error_of("call_method_pipe", {text, "carica", text});
     std::string handle = call("new_object", {"i_hl_dataset", "vaccino"});
     const std::string criteria = "codice=%|titolare=" + text;
-    error_of("call_method_pipe", {handle, "carica", criteria + "|" + text});
+    std::string with_unknown_item = criteria;
+    with_unknown_item.append("|").append(text);
+    error_of("call_method_pipe", {handle, "carica", with_unknown_item});
     if (text.find('|') == std::string::npos) {
       EXPECT_EQ(call("call_method_pipe", {handle, "carica", criteria}), "0");
     }

@@ -141,6 +141,13 @@ int year_of(const std::string& date) {
   return std::stoi(date.substr(0, 4));
 }
 
+template <class... Parts>
+std::string concat(const Parts&... parts) {
+  std::string text;
+  ((text += parts), ...);
+  return text;
+}
+
 class DemoPractice : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {

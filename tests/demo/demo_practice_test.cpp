@@ -250,7 +250,7 @@ TEST_F(DemoPractice, RecordsFitTheLivesOfTheirPatients) {
             "0");
 }
 
-TEST_F(DemoPractice, MostElderlyHaveInfluenzaAndYoungChildrenTwoDoses) {
+TEST_F(DemoPractice, InfluenzaForMostElderlyWithVitaminDAndTwiceForYoungChildren) {
   for (int c = 0; c < 2; ++c) {  // the two complete campaigns
     const std::string start = kCampaigns[c][0], end = kCampaigns[c][1];
     const int year = year_of(start);
@@ -275,6 +275,22 @@ TEST_F(DemoPractice, MostElderlyHaveInfluenzaAndYoungChildrenTwoDoses) {
     ASSERT_GT(elderly.size(), 20u);
     EXPECT_GT(2 * count, elderly.size()) << "campaign " << year;
   }
+  // Notes of vitamin D, read as the vitamin-D view reads them, on the influenza records of the
+  // over-65s; and a note of another vitamin that the view leaves out.
+  std::size_t vitamin_d = 0;
+  for (const auto& r : db_->rows("SELECT v.codice_zd_vaccino, upper(v.breve_nota_vaccino), "
+                                 "v.data_esecuzione, p.data_nascita FROM vaccinazioni v JOIN "
+                                 "pazienti p USING (id_paziente_zd) WHERE v.programmata = 0")) {
+    const std::size_t vit = r[1].find("VIT");
+    if (kind_of(r[0]) == 0 && year_of(r[2]) - year_of(r[3]) >= 65 && vit != std::string::npos &&
+        r[1].find('D', vit) != std::string::npos) {
+      ++vitamin_d;
+    }
+  }
+  EXPECT_GT(vitamin_d, 10u);
+  EXPECT_NE(db_->value("SELECT count(*) FROM vaccinazioni WHERE breve_nota_vaccino LIKE "
+                       "'%vitamina B12%'"),
+            "0");
   // Two influenza doses within 150 days for a child under 9.
   std::map<std::string, std::vector<std::string>> child_doses;
   for (const auto& r : performed("1")) {

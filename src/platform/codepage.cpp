@@ -17,15 +17,18 @@ constexpr std::array<char32_t, 32> kHighControls = {
 };
 
 char32_t cp1252_code_point(unsigned char byte) {
-  if (byte >= 0x80 && byte <= 0x9F) return kHighControls[byte - 0x80];
+  if (byte >= 0x80 && byte <= 0x9F)
+    return kHighControls[byte - 0x80];
   return byte;
 }
 
 // The Windows-1252 byte of a code point, or '?' when it has none.
 char cp1252_byte(char32_t cp) {
-  if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return static_cast<char>(cp);
+  if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF))
+    return static_cast<char>(cp);
   for (std::size_t i = 0; i < kHighControls.size(); ++i) {
-    if (kHighControls[i] == cp) return static_cast<char>(0x80 + i);
+    if (kHighControls[i] == cp)
+      return static_cast<char>(0x80 + i);
   }
   return '?';
 }
@@ -103,14 +106,16 @@ std::string utf8_to_cp1252(std::string_view utf8) {
 std::string cp1252_to_utf8(std::string_view cp1252) {
   std::string out;
   out.reserve(cp1252.size() + cp1252.size() / 4);
-  for (char c : cp1252) append_utf8(out, cp1252_code_point(static_cast<unsigned char>(c)));
+  for (char c : cp1252)
+    append_utf8(out, cp1252_code_point(static_cast<unsigned char>(c)));
   return out;
 }
 
 std::u32string utf8_to_code_points(std::string_view utf8) {
   std::u32string out;
   out.reserve(utf8.size());
-  for (std::size_t pos = 0; pos < utf8.size();) out += next_code_point(utf8, pos);
+  for (std::size_t pos = 0; pos < utf8.size();)
+    out += next_code_point(utf8, pos);
   return out;
 }
 
@@ -149,13 +154,15 @@ std::string utf16_to_utf8(std::u16string_view utf16) {
 
 std::size_t utf8_length(std::string_view utf8) {
   std::size_t n = 0;
-  for (std::size_t pos = 0; pos < utf8.size(); ++n) next_code_point(utf8, pos);
+  for (std::size_t pos = 0; pos < utf8.size(); ++n)
+    next_code_point(utf8, pos);
   return n;
 }
 
 bool is_latin1(std::string_view utf8) {
   for (std::size_t pos = 0; pos < utf8.size();) {
-    if (next_code_point(utf8, pos) > 0xFF) return false;
+    if (next_code_point(utf8, pos) > 0xFF)
+      return false;
   }
   return true;
 }

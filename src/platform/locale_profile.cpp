@@ -12,7 +12,9 @@ LocaleProfile& current_profile() {
 
 }  // namespace
 
-const LocaleProfile& locale_profile() { return current_profile(); }
+const LocaleProfile& locale_profile() {
+  return current_profile();
+}
 
 LocaleProfile set_locale_profile(const LocaleProfile& profile) {
   return std::exchange(current_profile(), profile);

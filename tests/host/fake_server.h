@@ -11,6 +11,7 @@
 //   leggi_attributo             "valore", but the first call after the file
 //                               "hang_once" appears removes that file and never answers
 //   anything else               an error
+// and ends right after answering connetti while the file "exit_after_login" is there.
 #ifndef VACCINAZIONI_TESTS_HOST_FAKE_SERVER_H_
 #define VACCINAZIONI_TESTS_HOST_FAKE_SERVER_H_
 
@@ -47,6 +48,8 @@ for line in sys.stdin:
         answer = {"error": "membro sconosciuto"}
     sys.stdout.write(json.dumps(answer) + "\n")
     sys.stdout.flush()
+    if name == "connetti" and marked("exit_after_login"):
+        sys.exit(0)
 )";
   chmod(path.c_str(), 0755);
 }

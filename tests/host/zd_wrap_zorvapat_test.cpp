@@ -132,6 +132,17 @@ TEST_F(SessionTest, RequestThatHangsFailsAndTheNextOneRestarts) {
   EXPECT_EQ(s->riavvii(), 1);
 }
 
+TEST_F(SessionTest, ServerThatDiesAtEveryLoginDoesNotRestartWithoutEnd) {
+  host_test::install_fake_server(installation_.directory());
+  host_test::set_marker(installation_.directory(), "exit_after_login");
+  auto s = session();  // the probe inside the login's new_object restarts it once
+  EXPECT_EQ(s->riavvii(), 1);
+  EXPECT_EQ(s->leggi_attributo("nome"), "");
+  EXPECT_EQ(s->riavvii(), 2);
+  std::filesystem::remove(installation_.directory() + "exit_after_login");
+  EXPECT_EQ(s->leggi_attributo("nome"), "valore");
+}
+
 TEST_F(SessionTest, RequestsBeforeAnyLoginFailQuietly) {
   auto s = session(false);
   EXPECT_EQ(s->leggi_attributo("userid_utente"), "");

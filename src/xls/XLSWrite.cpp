@@ -551,10 +551,13 @@ void TCustomXLSWrite::Open() {
   sheets_begun_ = 0;
   merged_.clear();
   fonts_.Clear();
+  // The workbook goes where FileName said at Open, whatever the caller sets
+  // it to before Close.
+  target_ = FileName;
   try {
     file_ =
-        std::make_unique<output_file::OutputFile>(FileName, output_file::OutputFile::Kind::kNamed);
-    stream_ = std::make_unique<workbook_stream::WorkbookStream>(FileName);
+        std::make_unique<output_file::OutputFile>(target_, output_file::OutputFile::Kind::kNamed);
+    stream_ = std::make_unique<workbook_stream::WorkbookStream>(target_);
     strings_ = std::make_unique<shared_string_table::SharedStringTable>(
         static_cast<std::size_t>(max_buffsize_));
     buffer_.assign(static_cast<std::size_t>(max_buffsize_), 0);
@@ -619,7 +622,7 @@ void TCustomXLSWrite::finish_file() {
     strings_->write(*file_);
   file_->append(stream_->rest());
   container.write_trailer(*file_);
-  file_->commit(FileName);
+  file_->commit(target_);
 }
 
 void TCustomXLSWrite::discard_file() {

@@ -176,6 +176,7 @@ class TCustomXLSWrite {
   BIFFRecs::TFontList fonts_;
   std::unique_ptr<shared_string_table::SharedStringTable> strings_;
   std::unique_ptr<workbook_stream::WorkbookStream> stream_;
+  std::string target_;                             // FileName at Open
   std::unique_ptr<output_file::OutputFile> file_;  // the workbook, built beside its target
 };
 

@@ -581,6 +581,14 @@ TEST_F(XLSWriteTest, WorkbookAppearsWholeOrNotAtAll) {
   const mode_t mask = umask(0);
   umask(mask);
   EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask);
+
+  // The workbook lands under the name it was opened with, even when the
+  // caller sets the next file's name before closing.
+  writer_.FileName = path("primo.xls");
+  writer_.Open();
+  writer_.FileName = path("secondo.xls");
+  writer_.Close();
+  EXPECT_EQ(directory_listing(), (std::vector<std::string>{"primo.xls", "vaccini.xls"}));
 }
 
 TEST_F(XLSWriteTest, WriteDataHookSeesAndChangesRecords) {

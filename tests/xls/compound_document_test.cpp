@@ -7,7 +7,9 @@
 namespace compound_document {
 namespace {
 
-constexpr std::size_t kSevenMegabytes = std::size_t{7} << 20;
+// The largest stream whose FAT fits in the 109 sectors the header lists:
+// 13842 data sectors, the directory and 109 FAT sectors make 109 x 128.
+constexpr std::size_t kLargestWithoutDifat = std::size_t{13842} * 512;
 
 class MemorySink : public output_file::ByteSink {
  public:
@@ -25,10 +27,23 @@ std::string sample_stream(std::size_t size) {
 }
 
 TEST(CompoundDocumentTest, OneStreamOfAnySizeReadsBack) {
-  // Around the mini-stream cutoff, sector boundaries, and beyond the 109 FAT
-  // sectors the header can list (about 7 MB), where DIFAT sectors begin.
-  const std::size_t sizes[] = {
-      0, 1, 64, 65, 4095, 4096, 4097, 153'600, 153'601, kSevenMegabytes, 8'000'000};
+  // Around the mini-stream cutoff, sector boundaries, the second FAT sector
+  // (after 126 data sectors), and around the 109 FAT sectors the header can
+  // list, beyond which DIFAT sectors begin.
+  const std::size_t sizes[] = {0,
+                               1,
+                               64,
+                               65,
+                               4095,
+                               4096,
+                               4097,
+                               64'512,
+                               64'513,
+                               153'600,
+                               153'601,
+                               kLargestWithoutDifat,
+                               kLargestWithoutDifat + 1,
+                               8'000'000};
   for (std::size_t size : sizes) {
     SCOPED_TRACE(size);
     const std::string stream = sample_stream(size);
@@ -45,8 +60,11 @@ TEST(CompoundDocumentTest, OneStreamOfAnySizeReadsBack) {
     EXPECT_EQ(read.entry_names, (std::vector<std::string>{"Root Entry", "Workbook"}));
     EXPECT_EQ(read.name, "Workbook");
     EXPECT_TRUE(read.bytes == stream);
+    const std::uint32_t fat_sectors = xls_decoder::u32(sink.bytes, 0x2C);
     const std::uint32_t difat_sectors = xls_decoder::u32(sink.bytes, 0x48);
-    EXPECT_EQ(difat_sectors > 0, size >= kSevenMegabytes);
+    EXPECT_EQ(fat_sectors > 1, size > 64'512);
+    EXPECT_EQ(fat_sectors > 109, size > kLargestWithoutDifat);
+    EXPECT_EQ(difat_sectors > 0, size > kLargestWithoutDifat);
     // A small stream lives in the mini stream, which has a mini FAT.
     EXPECT_EQ(xls_decoder::u32(sink.bytes, 0x40) > 0, size > 0 && size < kMiniStreamCutoff);
   }

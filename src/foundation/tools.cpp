@@ -208,10 +208,17 @@ platform::RegistryRoot reg_root_machine() {
 
 bool memowrit(const std::string& file_name, const std::string& text) {
   try {
-    const std::size_t slash = file_name.find_last_of("/\\");
+    // A backslash separates directories here as in create_dir, so that the
+    // file goes into the directory just made for it.
+    std::string path = file_name;
+    for (char& c : path) {
+      if (c == '\\')
+        c = '/';
+    }
+    const std::size_t slash = path.find_last_of('/');
     if (slash != std::string::npos)
-      create_dir(file_name.substr(0, slash + 1));
-    std::FILE* file = std::fopen(file_name.c_str(), "wb");
+      create_dir(path.substr(0, slash + 1));
+    std::FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr) {
       set_last_error("tools.memowrit(): filename non corretto (" + file_name + ")");
       return false;

@@ -34,7 +34,8 @@ std::string pop_last_error();
 platform::RegistryRoot reg_root_machine();
 
 // Writes `text` as Windows-1252 bytes to `file_name`, replacing the file,
-// with no line end added; the missing directories are created first. Records
+// with no line end added; the missing directories are created first ("\" and
+// "/" both separate directories, as in create_dir). Records
 // "tools.memowrit(): filename non corretto (<file>)" when the file cannot be created.
 bool memowrit(const std::string& file_name, const std::string& text);
 

@@ -340,6 +340,9 @@ TEST_F(ToolsFileTest, Memowrit) {
   const std::filesystem::path in_new_directory = root_ / "made" / "out.txt";
   EXPECT_TRUE(memowrit(in_new_directory.string(), ""));
   EXPECT_TRUE(std::filesystem::is_regular_file(in_new_directory));
+  // A backslash path lands in the directory that create_dir makes of it.
+  EXPECT_TRUE(memowrit(root_.string() + "\\win\\out.txt", "x"));
+  EXPECT_EQ(read_file(root_ / "win" / "out.txt"), "x");
   EXPECT_EQ(pop_last_error(), "");
 
   EXPECT_FALSE(memowrit(root_.string(), "x"));  // a directory

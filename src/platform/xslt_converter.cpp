@@ -169,8 +169,10 @@ int XsltConverter::ParseString(const std::string& xml_text) {
   state_->reset(nullptr, nullptr);
   if (xml_text.size() > static_cast<std::size_t>(INT_MAX))
     return 1;
+  // The text is one of the program's UTF-8 texts, not the bytes of a file: an
+  // encoding named in its declaration does not describe it.
   xmlDocPtr doc = xmlReadMemory(xml_text.data(), static_cast<int>(xml_text.size()), nullptr,
-                                nullptr, kParseOptions);
+                                "UTF-8", kParseOptions | XML_PARSE_IGNORE_ENC);
   if (doc == nullptr)
     return 1;
   state_->reset(doc, nullptr);

@@ -20,8 +20,9 @@ class XsltConverter {
   XsltConverter(const XsltConverter&) = delete;
   XsltConverter& operator=(const XsltConverter&) = delete;
 
-  // Parses the XML text (UTF-8 unless its declaration says otherwise) as the
-  // current document. 0 when it is well-formed; otherwise 1 and no document.
+  // Parses the XML text as the current document. The text is UTF-8 whatever
+  // encoding its declaration names. 0 when it is well-formed; otherwise 1 and
+  // no document.
   int ParseString(const std::string& xml_text);
 
   // Applies the style sheet file to the current document, which becomes the

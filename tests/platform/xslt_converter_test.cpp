@@ -54,9 +54,15 @@ TEST_F(XsltConverterTest, ConvertsAndReadsTheResultAsUtf8) {
   const std::string text_sheet =
       write("text.xsl", stylesheet("<xsl:output method=\"text\" encoding=\"ISO-8859-1\"/>",
                                    "<xsl:value-of select=\"/v/@nome\"/>"));
-  ASSERT_EQ(converter.ParseString("<v nome=\"citt\xC3\xA0\"/>"), 0);
-  ASSERT_EQ(converter.ConvertByXsl(text_sheet), 0);
-  EXPECT_EQ(converter.xml(), "citt\xC3\xA0");
+  // The input is the program's UTF-8 text whatever encoding its declaration names.
+  for (const char* declared : {"", "UTF-8", "ISO-8859-1", "UTF-16", "unknown"}) {
+    const std::string declaration =
+        *declared == '\0' ? ""
+                          : std::string("<?xml version=\"1.0\" encoding=\"") + declared + "\"?>";
+    ASSERT_EQ(converter.ParseString(declaration + "<v nome=\"citt\xC3\xA0\"/>"), 0) << declared;
+    ASSERT_EQ(converter.ConvertByXsl(text_sheet), 0);
+    EXPECT_EQ(converter.xml(), "citt\xC3\xA0") << declared;
+  }
 }
 
 TEST_F(XsltConverterTest, ReportsFailuresByStatus) {

@@ -282,7 +282,9 @@ std::string HostServer::carica(const Args& args) {
     }
     sql += ")";
   }
-  sql += order.empty() ? " ORDER BY id_paziente_zd" : " ORDER BY cognome, nome, id_paziente_zd";
+  // Alphabetical order does not depend on letter case ("de Santis" before "Verdi").
+  sql += order.empty() ? " ORDER BY id_paziente_zd"
+                       : " ORDER BY cognome COLLATE NOCASE, nome COLLATE NOCASE, id_paziente_zd";
 
   list_.clear();
   Query q = store().query(sql);

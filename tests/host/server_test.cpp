@@ -3,6 +3,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "host/host_dataset.h"
 #include "host/host_test_support.h"
 
 namespace {
@@ -64,22 +65,28 @@ TEST_F(ServerTest, LoginChecksThePasswordAndTheUser) {
 }
 
 TEST_F(ServerTest, PatientListOfTheDoctorInCareOnTheDate) {
+  db_.insert("pazienti", {{"id_paziente_zd", "P10"},
+                          {"titolare", practice::kUserId},
+                          {"cognome", "de Santis"},
+                          {"nome", "Sara"},
+                          {"data_scelta", "2010-01-01"}});
   EXPECT_EQ(call("carica", {"titolare=U000001|alla_data=2016-01-31|tipo_di_convenzione=S"
                             "|non_deceduti|non_revocati",
                             "alfabetico"}),
-            "4");
+            "5");
   std::string walked = call("leggi_attributo", {"id_paziente_zd"});
-  for (int i = 0; i < 3; ++i) {
+  for (int i = 0; i < 4; ++i) {
     EXPECT_EQ(call("skip"), "");
     walked += "," + call("leggi_attributo", {"id_paziente_zd"});
   }
-  // Abate Aldo, Abate Bruno ("s" counts as "S"), Neri (revoked the day after), Verdi.
-  EXPECT_EQ(walked, "P03,P02,P04,P01");
+  // Abate Aldo, Abate Bruno ("s" counts as "S"), de Santis (letter case aside),
+  // Neri (revoked the day after), Verdi.
+  EXPECT_EQ(walked, "P03,P02,P10,P04,P01");
   error_of("skip");
   EXPECT_EQ(call("leggi_attributo", {"id_paziente_zd"}), "P01");
 
   // Without the date every death and revocation excludes.
-  EXPECT_EQ(call("carica", {"titolare=U000001|non_deceduti|non_revocati", "alfabetico"}), "5");
+  EXPECT_EQ(call("carica", {"titolare=U000001|non_deceduti|non_revocati", "alfabetico"}), "6");
   EXPECT_EQ(call("carica", {"titolare=U000003", "alfabetico"}), "0");
   error_of("skip");
   error_of("carica", {"titolare=U000001|ignoto", "alfabetico"});
@@ -168,6 +175,24 @@ TEST_F(ServerTest, VaccinationAttributes) {
   error_of("call_method_pipe", {v, "carica", "codice=P01"});
   std::string fresh = call("new_object", {"i_hl_dataset", "vaccino"});
   error_of("call_method_pipe", {fresh, "leggi_attributo", "lotto"});  // no row yet
+}
+
+TEST(LotAndExpiry, LotInFourteenCharactersThenTheExpiry) {
+  const struct {
+    const char* lot;
+    const char* expiry;
+    const char* text;
+  } cases[] = {
+      {"AB123", "2025-12-31", "AB123         251231"},
+      {"ABCDEFGHIJKLMNOP", "2017-06-30", "ABCDEFGHIJKLMN170630"},
+      {"", "2017-06-30", "              170630"},
+      {"ÀÈÌÒÙàèìòùÀÈÌÒÙ", "2017-06-30", "ÀÈÌÒÙàèìòùÀÈÌÒ170630"},
+      // Without an expiry the 15th character on would read as one.
+      {"LOTTO123456789250630", "", "LOTTO123456789"},
+      {"AB123", "", "AB123"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(host::lot_and_expiry(c.lot, c.expiry), c.text) << c.lot << " " << c.expiry;
 }
 
 TEST_F(ServerTest, ExemptionAndProblemFilters) {

@@ -283,9 +283,8 @@ std::string checked_date(const std::string& text) {
 }
 
 std::string lot_and_expiry(std::string_view lot, std::string_view expiry) {
-  if (expiry.size() < 10)
-    return std::string(lot);
-  // Pad or cut to 14 characters, counting a UTF-8 sequence as one.
+  // Cut to 14 characters, counting a UTF-8 sequence as one, so that the
+  // characters from the 15th on are never taken for an expiry.
   std::string text;
   size_t characters = 0;
   for (size_t i = 0; i < lot.size(); ++i) {
@@ -296,6 +295,8 @@ std::string lot_and_expiry(std::string_view lot, std::string_view expiry) {
       ++characters;
     text += lot[i];
   }
+  if (expiry.size() < 10)
+    return text;  // no expiry: the lot alone
   text.append(14 - characters, ' ');
   text.append(expiry.substr(2, 2)).append(expiry.substr(5, 2)).append(expiry.substr(8, 2));
   return text;

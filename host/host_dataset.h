@@ -41,7 +41,8 @@ std::string decode_key(std::string_view hex);
 // The date text itself when it reads "yyyy-mm-dd"; raises HostError otherwise.
 std::string checked_date(const std::string& text);
 
-// "lotto_e_scadenza": the lot padded or cut to 14 characters, then the expiry as yymmdd.
+// "lotto_e_scadenza": the lot padded or cut to 14 characters, then the expiry as
+// yymmdd; without an expiry, the lot cut to 14 characters alone.
 std::string lot_and_expiry(std::string_view lot, std::string_view expiry);
 
 enum class DatasetKind { kVaccino, kIVaccino, kEsenzione, kProblema, kProfessionista };

@@ -72,6 +72,62 @@ TEST_F(SqlIntoTest, AnswersTheFirstValueInTheHostDialect) {
     EXPECT_EQ(sql(c.statement), c.value) << c.statement;
 }
 
+// The statements exactly as the program builds them: the table probe at
+// start-up, the municipality search and the vaccine code lists of each kind.
+TEST_F(SqlIntoTest, AnswersTheProgramsOwnStatements) {
+  const char* more_attributes[][3] = {
+      {"000Q", "PNEUMOCOCCO", "130"},   {"0013", "MENINGOCOCCO C", "130"}, {"0001", "T", "130"},
+      {"000K", "dTpa", "130"},          {"001I", "dTpa-Hib-IPV", "130"},   {"0006", "DT", "130"},
+      {"AHZ0", "ANTI H.ZOSTER", "130"}, {"CO02", "COVID-19", "090"}};
+  for (const auto& a : more_attributes) {
+    db_.insert("tbl_attributi", {{"tabella", "vaccini"},
+                                 {"attributo", "vaccini_desc"},
+                                 {"codice", a[0]},
+                                 {"valore", a[1]},
+                                 {"regione", a[2]}});
+  }
+  db_.insert("tab_vac", {{"co_vaccino", "0012"}, {"vac_descr", "Meningococco B"}});
+
+  const std::string attribute =
+      "SELECT list(codice) from tbl_attributi where tabella = 'vaccini' and attributo = "
+      "'vaccini_desc' and ";
+  auto search = [](const std::string& region, const std::string& text, const char* end) {
+    return " FROM comu_diz WHERE tipo = '10' and code4 = '" + region + "' and dbvdescr ilike '" +
+           text + end;
+  };
+  const struct {
+    std::string statement;
+    std::string value;
+  } cases[] = {
+      {"SELECT 1 FROM systable WHERE table_name='tbl_attributi'", "1"},
+      {"SELECT dbvdescr FROM comu_diz WHERE tipo = '10' and code1 = '058091'", "Roma"},
+      {"SELECT dbvdescr FROM comu_diz WHERE tipo = '10' and code1 = '999999'", ""},
+      {"SELECT count(*)" + search("120", "roma", "'"), "1"},
+      {"SELECT count(*)" + search("120", "roc", "'"), "0"},
+      {"SELECT count(*)" + search("120", "roc", "%'"), "2"},
+      {"SELECT dbvdescr" + search("120", "ROCCA P", "%'"), "Rocca Priora"},
+      {"SELECT code1" + search("120", "ROCCA P", "%'"), "058089"},
+      {"SELECT count(*)" + search("130", "sant''eusanio", "%'"), "1"},
+      {"SELECT code1" + search("130", "sant''eusanio", "%'"), "069001"},
+      {"SELECT count(*)" + search("100", "città di castello", "'"), "1"},
+      {attribute + "valore ='INFLUENZA' AND regione = '130'", "0005,IADV"},
+      {attribute + "valore ='INFLUENZA' AND regione = '090'", "ISUB"},
+      {attribute + "valore ='PNEUMOCOCCO' AND regione = '130'", "000Q"},
+      {attribute + "valore LIKE 'Men%' AND regione = '130'", "001D,0013"},
+      {attribute +
+           "valore IN ( 'T', 'dT', 'dTpa-IPV', 'dT-IPV', 'dTpa', 'DTpa', 'dTpa-Hib-IPV')  AND "
+           "regione = '130'",
+       "0001,000K,001I"},
+      {attribute + "valore = 'COVID-19' AND regione = '130'", "CO01"},
+      {attribute + "valore = 'ANTI H.ZOSTER' AND regione = '130'", "AHZ0"},
+      {attribute + "valore = 'ANTI H.ZOSTER' AND regione = '090'", ""},
+      {"SELECT list(co_vaccino) from tab_vac WHERE vac_descr ilike 'PNEU%'", "000Q,001G"},
+      {"SELECT list(co_vaccino) from tab_vac WHERE vac_descr ilike 'MENING%'", "0012"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(sql(c.statement), c.value) << c.statement;
+}
+
 TEST_F(SqlIntoTest, RefusesWritesOtherTablesAndSecondStatements) {
   const std::string refused[] = {
       "DELETE FROM comu_diz",

@@ -9,6 +9,7 @@ namespace {
 
 constexpr std::size_t kStringHead = 3;  // character count (16-bit) and flags byte
 constexpr std::size_t kFlagsByte = 1;
+constexpr std::size_t kCounts = 8;  // total and unique, at the head of the SST record
 
 void write_header(output_file::ByteSink& out, std::uint16_t number, std::uint32_t length) {
   const unsigned char header[4] = {
@@ -31,23 +32,39 @@ void RecordSizer::close_record() {
   fill_ = 0;
 }
 
-void RecordSizer::place(std::size_t units, std::size_t unit_size,
+std::size_t RecordSizer::whole_characters(const BIFFRecs::TBiff8Text& text, std::size_t first,
+                                          std::size_t count) {
+  const std::size_t end = first + count;
+  if (!text.Wide || count == 0 || end >= text.Chars)
+    return count;
+  const auto high = static_cast<unsigned char>(text.Bytes[2 * end - 1]);
+  return high >= 0xD8 && high <= 0xDB ? count - 1 : count;
+}
+
+void RecordSizer::place(const BIFFRecs::TBiff8Text& text,
                         const std::function<void(bool, std::size_t, std::size_t)>& piece) {
+  const std::size_t units = text.Chars;
+  const std::size_t unit_size = text.Wide ? 2 : 1;
+  // The SST record holding only the two counts is never closed: the first
+  // string begins there even when it must be split.
+  const bool nothing_placed = closed_.empty() && fill_ == kCounts;
   bool fresh = false;
-  if (fill_ + kStringHead + units * unit_size > max_record_) {
+  if (fill_ + kStringHead + units * unit_size > max_record_ && !nothing_placed) {
     close_record();
     fresh = true;
   }
   // The head and as many whole characters as the record holds; a string
   // that fits is never split.
-  std::size_t count = std::min(units, (max_record_ - fill_ - kStringHead) / unit_size);
+  std::size_t count =
+      whole_characters(text, 0, std::min(units, (max_record_ - fill_ - kStringHead) / unit_size));
   piece(fresh, 0, count);
   fill_ += kStringHead + count * unit_size;
   total_ += kStringHead + count * unit_size;
   std::size_t done = count;
   while (done < units) {
     close_record();
-    count = std::min(units - done, (max_record_ - kFlagsByte) / unit_size);
+    count = whole_characters(text, done,
+                             std::min(units - done, (max_record_ - kFlagsByte) / unit_size));
     piece(true, done, count);
     fill_ = kFlagsByte + count * unit_size;
     total_ += fill_;
@@ -62,7 +79,7 @@ std::uint32_t SharedStringTable::add(std::string_view utf8) {
   auto inserted = index_.emplace(std::string(utf8), index).first;
   order_.push_back(&inserted->first);
   const BIFFRecs::TBiff8Text text = BIFFRecs::biff8_text(utf8);
-  sizer_.place(text.Chars, text.Wide ? 2 : 1, [](bool, std::size_t, std::size_t) {});
+  sizer_.place(text, [](bool, std::size_t, std::size_t) {});
   return index;
 }
 
@@ -85,7 +102,7 @@ void SharedStringTable::write(output_file::ByteSink& out) const {
     const BIFFRecs::TBiff8Text text = BIFFRecs::biff8_text(*s);
     const std::size_t unit = text.Wide ? 2 : 1;
     const unsigned char flags = text.Wide ? 0x01 : 0x00;
-    replay.place(text.Chars, unit, [&](bool starts_record, std::size_t first, std::size_t n) {
+    replay.place(text, [&](bool starts_record, std::size_t first, std::size_t n) {
       if (starts_record)
         write_header(out, kContinue, lengths.at(next++));
       if (first == 0) {

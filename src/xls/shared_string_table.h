@@ -6,6 +6,10 @@
 // before it is written: a string that does not fit in what is left of the
 // current record starts a new one, and only a string longer than a whole
 // record is split; each continuation then starts with the string's flags byte.
+// Two readers' constraints shape the splits: the first string always begins
+// in the SST record itself (a reader starts there), and a split never falls
+// between the two halves of a UTF-16 surrogate pair (a reader decodes each
+// piece on its own).
 #ifndef VACCINAZIONI_XLS_SHARED_STRING_TABLE_H_
 #define VACCINAZIONI_XLS_SHARED_STRING_TABLE_H_
 
@@ -17,6 +21,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "xls/BIFFRecs.h"
 #include "xls/output_file.h"
 
 namespace shared_string_table {
@@ -30,10 +35,10 @@ class RecordSizer {
  public:
   explicit RecordSizer(std::size_t max_record) : max_record_(max_record) {}
 
-  // Places a string of `units` characters of `unit_size` bytes (1 or 2).
-  // Calls piece(starts_record, first_unit, unit_count) for each piece; the
-  // first piece carries the 3-byte head, the others a flags byte.
-  void place(std::size_t units, std::size_t unit_size,
+  // Places a string. Calls piece(starts_record, first_unit, unit_count) for
+  // each piece; the first piece carries the 3-byte head, the others a flags
+  // byte.
+  void place(const BIFFRecs::TBiff8Text& text,
              const std::function<void(bool, std::size_t, std::size_t)>& piece);
 
   // Data lengths of the records closed so far.
@@ -45,6 +50,10 @@ class RecordSizer {
 
  private:
   void close_record();
+  // `count` units from `first`, one less when that would end the piece
+  // between the two halves of a surrogate pair.
+  static std::size_t whole_characters(const BIFFRecs::TBiff8Text& text, std::size_t first,
+                                      std::size_t count);
 
   std::size_t max_record_;
   std::size_t fill_ = 8;

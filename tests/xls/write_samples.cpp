@@ -137,6 +137,18 @@ Sample many_strings() {
   return sample;
 }
 
+// A workbook whose first string does not fit in the SST record, with
+// characters beyond 16 bits where records end.
+Sample long_first_string() {
+  const std::string euro = "\xE2\x82\xAC";
+  const std::string grin = "\xF0\x9F\x98\x80";
+  Sheet s{"Note", {}, {}, {}};
+  s.cells.push_back(text(0, 0, 0, euro + std::string(4104, 'a') + grin + std::string(900, 'a')));
+  s.cells.push_back(text(1, 0, 0, euro + std::string(4108, 'b') + grin + std::string(10, 'c')));
+  s.cells.push_back(text(2, 0, 0, std::string(9000, 'd')));
+  return Sample{"long97.xls", XLSWrite::xls97, {s}};
+}
+
 json describe(const Sample& sample) {
   json sheets = json::array();
   for (const Sheet& s : sample.sheets) {
@@ -196,7 +208,8 @@ int main(int argc, char** argv) {
   try {
     const std::string directory = argv[1];
     std::vector<Sample> samples = {basic("basic97.xls", XLSWrite::xls97),
-                                   basic("basic50.xls", XLSWrite::xls50), many_strings()};
+                                   basic("basic50.xls", XLSWrite::xls50), many_strings(),
+                                   long_first_string()};
     for (XLSWrite::TXLSVersion version : {XLSWrite::xls97, XLSWrite::xls50}) {
       Sample empty{version == XLSWrite::xls97 ? "empty97.xls" : "empty50.xls", version, {}};
       for (const char* name : {"Sheet1", "Sheet2", "Sheet3"}) {

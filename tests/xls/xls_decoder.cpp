@@ -242,6 +242,9 @@ std::vector<std::string> read_sst(const std::vector<Record>& records, std::size_
   std::size_t pos = 8;
   std::vector<std::string> strings;
   for (std::uint32_t n = 0; n < unique; ++n) {
+    // Readers begin the first string inside the SST record itself.
+    if (n == 0 && pos == blocks[0].size())
+      throw std::runtime_error("no string in the SST record");
     if (pos == blocks[block].size()) {
       if (++block == blocks.size())
         throw std::runtime_error("SST ends early");
@@ -264,6 +267,9 @@ std::vector<std::string> read_sst(const std::vector<Record>& records, std::size_
           throw std::runtime_error("character split");
         if (++block == blocks.size())
           throw std::runtime_error("SST ends inside a string");
+        // Readers decode each piece on its own.
+        if (!units.empty() && units.back() >= 0xD800 && units.back() <= 0xDBFF)
+          throw std::runtime_error("surrogate pair split");
         if (blocks[block].empty() || static_cast<unsigned char>(blocks[block][0]) != flags) {
           throw std::runtime_error("continuation without the string's flags byte");
         }

@@ -29,7 +29,8 @@ std::vector<Record> split_records(const std::string& stream);
 
 // The strings of an SST record and its CONTINUE records, following the BIFF8
 // rules (a continued string restarts with its flags byte). Texts are UTF-8.
-// Throws when a string head is split or lengths do not add up.
+// Throws when a string head or a surrogate pair is split, when no string
+// begins in the SST record itself, or when lengths do not add up.
 // `split_strings`, when given, receives the number of strings continued in a
 // following record.
 std::vector<std::string> read_sst(const std::vector<Record>& records, std::size_t sst_index,

@@ -352,6 +352,24 @@ TEST_F(XLSWriteTest, SharedStringsSpreadOverContinueRecords) {
   EXPECT_EQ(u32(label->data, 6), 5u);
 }
 
+TEST_F(XLSWriteTest, SharedStringSplitsThatReadersAccept) {
+  // The first string is longer than what the SST record has room for, and
+  // both long strings hold a character beyond 16 bits (a surrogate pair)
+  // exactly where a record would end.
+  const std::string euro = "\xE2\x82\xAC";
+  const std::string grin = "\xF0\x9F\x98\x80";
+  const std::vector<std::string> texts = {
+      euro + std::string(4104, 'a') + grin + std::string(900, 'a'),
+      euro + std::string(4108, 'b') + grin + std::string(10, 'c'), "breve"};
+  const Workbook book = read_workbook(write(xls97, [&](TXLSWrite& w) {
+    for (std::size_t i = 0; i < texts.size(); ++i)
+      w.WriteString(0, static_cast<int>(i), 0, texts[i]);
+  }));
+  std::size_t split = 0;
+  EXPECT_EQ(xls_decoder::read_sst(book.records, book.find(0x00FC), &split), texts);
+  EXPECT_EQ(split, 2u);
+}
+
 TEST_F(XLSWriteTest, TextEncodingsAndLengthLimits) {
   const std::string euro = "\xE2\x82\xAC";
   const std::string e_grave = "\xC3\xA8";

@@ -9,9 +9,6 @@
 //
 // A server that is gone never kills the program with SIGPIPE: a SIGPIPE at
 // its default disposition is set to be ignored when the first server starts.
-//
-// A server that is gone never kills the program with SIGPIPE: a SIGPIPE at
-// its default disposition is set to be ignored when the first server starts.
 #ifndef VACCINAZIONI_PLATFORM_ZORVANE_SERVER_H_
 #define VACCINAZIONI_PLATFORM_ZORVANE_SERVER_H_
 

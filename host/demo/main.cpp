@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "demo/calendar.h"
 #include "demo/generator.h"
 
 namespace {
@@ -24,13 +25,30 @@ const char kUsage[] =
     "  --out DIR        the host installation directory to write\n"
     "  --registry FILE  the registry file (.reg) that points the program at it\n"
     "  --seed N         the practice's seed (default 1)\n"
-    "  --date DATE      the practice's today (default: today)\n"
-    "  --patients N     the number of patients (default 1500)\n"
+    "  --date DATE      the practice's today, 2010-01-01 to 2049-12-31 (default: today)\n"
+    "  --patients N     the number of patients, 1 to 100000 (default 1500)\n"
     "  --old-host       the older host: no i_vaccino, no tbl_attributi, zorvapat.exe 13.39.46.127\n"
     "  --comuni FILE    the municipalities (default: the repository's shared data)\n"
     "  --xslt DIR       the style sheets to install (default: the repository's installation/xslt)\n"
     "  --bin DIR        where zorvapat.exe and ridodove.dll are (default: this program's "
     "directory)\n";
+
+// The staff were born between 1958 and 1992 and the oldest patients are 100:
+// outside these days the practice would hold children as doctors, patients
+// born before 1900 or dates of five digits.
+const demo::Date kFirstDate = demo::make_date(2010, 1, 1);
+const demo::Date kLastDate = demo::make_date(2049, 12, 31);
+// Five times the benchmark practice; a million patients would need gigabytes.
+constexpr unsigned long long kMostPatients = 100000;
+
+bool takes_value(std::string_view option) {
+  for (const char* name :
+       {"--seed", "--date", "--patients", "--out", "--registry", "--comuni", "--xslt", "--bin"}) {
+    if (option == name)
+      return true;
+  }
+  return false;
+}
 
 [[noreturn]] void usage_error(const std::string& message) {
   std::fprintf(stderr, "zorvane-demo: %s\n%s", message.c_str(), kUsage);
@@ -63,6 +81,8 @@ demo::DemoOptions parse(int argc, char** argv) {
       options.variant = demo::HostVariant::kOld;
       continue;
     }
+    if (!takes_value(option))
+      usage_error("unknown option " + std::string(option));
     if (i + 1 >= argc)
       usage_error(std::string(option) + " needs a value");
     const char* value = argv[++i];
@@ -72,11 +92,14 @@ demo::DemoOptions parse(int argc, char** argv) {
       const auto date = demo::parse_date(value);
       if (!date)
         usage_error(std::string("--date needs yyyy-mm-dd, not \"") + value + "\"");
+      if (*date < kFirstDate || *date > kLastDate)
+        usage_error(std::string("--date must lie between ") + demo::format_date(kFirstDate) +
+                    " and " + demo::format_date(kLastDate) + ", not " + value);
       options.practice.reference = *date;
     } else if (option == "--patients") {
       const auto n = read_number(option, value);
-      if (n > 1000000)
-        usage_error("--patients is at most 1000000");
+      if (n < 1 || n > kMostPatients)
+        usage_error("--patients must lie between 1 and " + std::to_string(kMostPatients));
       options.practice.patients = static_cast<int>(n);
     } else if (option == "--out") {
       options.directory = value;

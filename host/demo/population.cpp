@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 #include "demo/fiscal_code.h"
 #include "demo/names.h"
@@ -20,12 +21,17 @@ std::vector<double> populations(const std::vector<Municipality>& all,
   return weights;
 }
 
+// The practice's municipalities: those of the region with residents.
 std::vector<std::size_t> indexes_of_region(const std::vector<Municipality>& all,
                                            const std::string& region) {
   std::vector<std::size_t> result;
   for (std::size_t i = 0; i < all.size(); ++i) {
-    if (all[i].region == region)
+    if (all[i].region == region && all[i].population > 0)
       result.push_back(i);
+  }
+  if (result.empty()) {
+    throw std::runtime_error("the municipalities hold none of region " + region +
+                             " with residents");
   }
   return result;
 }

@@ -203,7 +203,7 @@ const Condition& condition(const std::string& icd9) {
 }
 
 const std::vector<std::string>& other_exemptions() {
-  static const std::vector<std::string> list = {"E01", "E02", "E04", "C01", "C02", "L03"};
+  static const std::vector<std::string> list = {"E01", "E02", "E04", "C01", "C03", "L03"};
   return list;
 }
 

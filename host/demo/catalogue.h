@@ -52,7 +52,9 @@ struct Condition {
 const std::vector<Condition>& conditions();
 const Condition& condition(const std::string& icd9);  // throws std::out_of_range
 
-// Exemptions that carry no clinical condition (income, disability).
+// Exemptions that carry no clinical condition (income, disability). None of
+// them may occur inside a risk exemption code of the eligible run, which
+// matches by substring: "C02" would, inside "MC02".
 const std::vector<std::string>& other_exemptions();
 
 // Results of the occupation assessment "3550".

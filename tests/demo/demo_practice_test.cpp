@@ -2,14 +2,18 @@
 #include <gtest/gtest.h>
 #include <sodium.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
 
 #include "demo/calendar.h"
+#include "demo/catalogue.h"
 #include "demo/demo_database.h"
 #include "demo/generator.h"
+#include "foundation/tools.h"
+#include "foundation/zd_tools.h"
 
 namespace {
 
@@ -372,6 +376,25 @@ TEST_F(DemoPractice, EveryEligibilityPathIsReachable) {
                                           "military"}));
 }
 
+TEST_F(DemoPractice, ExemptionsWithoutConditionAreNoRiskExemptions) {
+  for (const auto& code : demo::other_exemptions())
+    EXPECT_FALSE(risk_exemption(code)) << code;
+}
+
+// Records by the titolare before his patient chose him, on the very day and
+// after the choice was revoked: the care dates decide which ones count.
+TEST_F(DemoPractice, RecordsAroundTheCareDates) {
+  const Rows counts = db_->rows(
+      "SELECT sum(v.data_esecuzione < p.data_scelta), sum(v.data_esecuzione = p.data_scelta), "
+      "sum(v.data_esecuzione > p.data_revoca) FROM vaccinazioni v JOIN pazienti p "
+      "USING (id_paziente_zd) WHERE v.programmata = 0 AND v.vaccino_flag_vari = '' AND "
+      "p.titolare = 'U000001' AND v.id_inoculatore_zd = 'U000001'");
+  ASSERT_EQ(counts.size(), 1u);
+  const char* kWhen[] = {"before the choice", "on the day of the choice", "after revocation"};
+  for (std::size_t i = 0; i < 3; ++i)
+    EXPECT_GT(std::stoi("0" + counts[0][i]), 0) << kWhen[i];
+}
+
 TEST_F(DemoPractice, FiscalCodesAreValidAndMatchThePerson) {
   std::set<std::string> places;
   std::ifstream csv(VACCINAZIONI_DEMO_COMUNI);
@@ -474,6 +497,14 @@ TEST_F(DemoPractice, RegistryFilePointsAtTheInstallation) {
             std::string::npos);
   EXPECT_NE(text.str().find("[HKEY_LOCAL_MACHINE\\SOFTWARE\\Brelloni\\zd_gate\\]\n\"log\"=\"no\""),
             std::string::npos);
+  // As the program reads it.
+  setenv("VACCINAZIONI_REGISTRY", (root_->path() / "registry.reg").c_str(), 1);
+  EXPECT_EQ(zd_tools::appl_directory(), directory);
+  EXPECT_EQ(tools::reg_read_string(platform::RegistryRoot::kLocalMachine, zd_tools::reg_base_key,
+                                   "ultimo_utente"),
+            summary_->titolare_login);
+  EXPECT_FALSE(zd_tools::is_debug() || zd_tools::is_debuglog() || zd_tools::is_log());
+  unsetenv("VACCINAZIONI_REGISTRY");
   EXPECT_TRUE(std::filesystem::is_directory(root_->path() / "host" / "Temp" / "Log"));
   EXPECT_EQ(summary_->warnings.size(), 3u);  // no server, no logging library, no style sheets here
 }

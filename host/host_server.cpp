@@ -236,8 +236,12 @@ std::string HostServer::termina(const Args&) {
 std::string HostServer::select_single(const Args& args) {
   Query q = store().query(patient_select() + " WHERE id_paziente_zd = ?");
   q.bind(decode_key(args[0]));
-  if (!q.next())
+  if (!q.next()) {
+    // The previous patient must not stay current: a vaccination whose patient
+    // is missing would otherwise be read back with another person's data.
+    current_ = Current::kNone;
     throw HostError("paziente non trovato: " + args[0]);
+  }
   patient_ = read_record(q);
   current_ = Current::kPatient;
   return "";

@@ -126,7 +126,9 @@ TEST_F(ServerTest, PatientAttributesOfTheSelectedPatient) {
 
   error_of("select_single", {hex_key("P99")});
   error_of("select_single", {"P01"});
-  EXPECT_EQ(call("leggi_attributo", {"id_paziente_zd"}), "P06");
+  // a patient that cannot be found leaves none current, not the one before
+  EXPECT_EQ(call("leggi_attributo", {"id_paziente_zd"}), "");
+  EXPECT_EQ(call("leggi_attributo", {"cognome"}), "");
 }
 
 TEST_F(ServerTest, VaccinationFilters) {

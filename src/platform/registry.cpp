@@ -249,6 +249,10 @@ std::optional<Keys> parse(std::string_view text) {
 }
 
 std::string full_key(RegistryRoot root, std::string_view key_path) {
+  // A key path that begins with "\" is taken from the root, as the login
+  // dialog writes "\SOFTWARE\Brelloni".
+  while (!key_path.empty() && key_path.front() == '\\')
+    key_path.remove_prefix(1);
   std::string path = lower_ascii(registry_root_name(root));
   const std::string rest = canonical_key(key_path);
   if (!rest.empty())

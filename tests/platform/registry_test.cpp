@@ -53,7 +53,8 @@ TEST(RegistryTest, ReadsStringValuesOfAnExport) {
   };
   const Case cases[] = {
       {"SOFTWARE\\Brelloni\\", "debug", "yes"},
-      {"software\\BRELLONI", "DEBUG", "yes"},  // key paths and names ignore case
+      {"software\\BRELLONI", "DEBUG", "yes"},    // key paths and names ignore case
+      {"\\SOFTWARE\\Brelloni", "debug", "yes"},  // a leading backslash starts at the root
       {"SOFTWARE\\Brelloni\\", "Path", "C:\\Prog\\Host;D:\\x"},
       {"SOFTWARE\\Brelloni\\", "quoted", "say \"hi\""},
       {"SOFTWARE\\Brelloni\\", "loose", "a\\b"},  // a lone backslash stands for itself

@@ -1,9 +1,9 @@
 #include "support/test_installation.h"
 
+#include <unistd.h>
 #include <cstdlib>
 #include <fstream>
 #include <stdexcept>
-#include <unistd.h>
 
 namespace test_support {
 namespace {
@@ -11,7 +11,8 @@ namespace {
 std::string reg_escape(const std::string& s) {
   std::string out;
   for (char c : s) {
-    if (c == '\\' || c == '"') out += '\\';
+    if (c == '\\' || c == '"')
+      out += '\\';
     out += c;
   }
   return out;
@@ -20,13 +21,16 @@ std::string reg_escape(const std::string& s) {
 std::filesystem::path make_temp_directory() {
   std::string pattern =
       (std::filesystem::temp_directory_path() / "vaccinazioni-test-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  if (mkdtemp(pattern.data()) == nullptr)
+    throw std::runtime_error("mkdtemp failed");
   return pattern;
 }
 
 }  // namespace
 
-std::filesystem::path build_bin_directory() { return VACCINAZIONI_BUILD_BIN_DIR; }
+std::filesystem::path build_bin_directory() {
+  return VACCINAZIONI_BUILD_BIN_DIR;
+}
 
 TestInstallation::TestInstallation() : root_(make_temp_directory()) {
   std::filesystem::create_directories(root_ / "host");
@@ -41,7 +45,9 @@ TestInstallation::~TestInstallation() {
   std::filesystem::remove_all(root_, ignored);
 }
 
-std::string TestInstallation::directory() const { return (root_ / "host").string() + "/"; }
+std::string TestInstallation::directory() const {
+  return (root_ / "host").string() + "/";
+}
 
 void TestInstallation::install_from_build(const std::string& file_name) {
   std::filesystem::copy_file(build_bin_directory() / file_name,

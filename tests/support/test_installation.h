@@ -26,8 +26,10 @@ class TestInstallation {
   // Copies a file of the build's bin/ (ridodove.dll, zorvapat.exe) into the installation.
   void install_from_build(const std::string& file_name);
 
-  // Sets a value of the registry file (key path as in a .reg file, without the root) and rewrites it.
-  void set_registry_value(const std::string& key, const std::string& name, const std::string& value);
+  // Sets a value of the registry file (key path as in a .reg file, without the root) and rewrites
+  // it.
+  void set_registry_value(const std::string& key, const std::string& name,
+                          const std::string& value);
   void remove_registry_value(const std::string& key, const std::string& name);
 
   // The diagnostic switches "debug", "debuglog" (base key) and "log" (gate key).

@@ -1,5 +1,7 @@
 #include "demo/installation.h"
 
+#include "platform/registry.h"
+
 #include <algorithm>
 #include <fstream>
 #include <iterator>
@@ -12,16 +14,6 @@ namespace fs = std::filesystem;
 
 constexpr std::size_t kMarkerSize = 48;
 constexpr std::string_view kMarker = "FILEVERSION=";
-
-std::string reg_escape(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    if (c == '\\' || c == '"')
-      out += '\\';
-    out += c;
-  }
-  return out;
-}
 
 bool is_version_text(std::string_view text) {
   return !text.empty() && std::all_of(text.begin(), text.end(),
@@ -110,9 +102,9 @@ std::string registry_text(const fs::path& directory, const std::string& last_use
   text +=
       "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App "
       "Paths\\ZORVANE.EXE]\n";
-  text += "\"Path\"=\"" + reg_escape(path + ";") + "\"\n\n";
+  text += platform::registry_value_line("Path", path + ";") + "\n\n";
   text += "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Brelloni\\]\n";
-  text += "\"ultimo_utente\"=\"" + reg_escape(last_user) + "\"\n";
+  text += platform::registry_value_line("ultimo_utente", last_user) + "\n";
   text += "\"debug\"=\"no\"\n";
   text += "\"debuglog\"=\"no\"\n\n";
   text += "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Brelloni\\zd_gate\\]\n";

@@ -345,4 +345,18 @@ std::optional<std::string> registry_read_string_from_text(std::string_view file_
   return find_string(*keys, root, key_path, value_name);
 }
 
+std::string registry_value_line(std::string_view name, std::string_view value) {
+  std::string line;
+  for (std::string_view text : {name, value}) {
+    line += line.empty() ? "\"" : "=\"";
+    for (char c : text) {
+      if (c == '\\' || c == '"')
+        line += '\\';
+      line += c;
+    }
+    line += '"';
+  }
+  return line;
+}
+
 }  // namespace platform

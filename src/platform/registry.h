@@ -44,6 +44,11 @@ std::optional<std::string> registry_read_string_from_text(std::string_view file_
                                                           std::string_view key_path,
                                                           std::string_view value_name);
 
+// One value line of a .reg file, "name"="value", with the file's escapes
+// (a backslash or a quote inside the texts is preceded by a backslash).
+// The program never writes the registry; the demo installation and the tests do.
+std::string registry_value_line(std::string_view name, std::string_view value);
+
 }  // namespace platform
 
 #endif  // VACCINAZIONI_PLATFORM_REGISTRY_H_

@@ -139,6 +139,10 @@ TEST(RegistryTest, RandomValuesSurviveEscaping) {
     const std::string text =
         "[HKEY_LOCAL_MACHINE\\Soft ware\\x]\n\"" + escape(name) + "\"=\"" + escape(value) + "\"\n";
     ASSERT_EQ(read(text, "SOFT WARE\\X", name), value) << text;
+    // the line the demo installation and the tests write reads back the same
+    const std::string written =
+        "[HKEY_LOCAL_MACHINE\\Soft ware\\x]\n" + registry_value_line(name, value) + "\n";
+    ASSERT_EQ(read(written, "SOFT WARE\\X", name), value) << written;
 
     // Any bytes inside the quotes, other than the escapes' own, are kept as they are.
     std::string changed = value;

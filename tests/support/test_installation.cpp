@@ -1,5 +1,7 @@
 #include "support/test_installation.h"
 
+#include "platform/registry.h"
+
 #include <unistd.h>
 #include <cstdlib>
 #include <fstream>
@@ -7,16 +9,6 @@
 
 namespace test_support {
 namespace {
-
-std::string reg_escape(const std::string& s) {
-  std::string out;
-  for (char c : s) {
-    if (c == '\\' || c == '"')
-      out += '\\';
-    out += c;
-  }
-  return out;
-}
 
 std::filesystem::path make_temp_directory() {
   std::string pattern =
@@ -80,7 +72,7 @@ void TestInstallation::write_registry() const {
   for (const auto& [key, values] : keys_) {
     out << "[HKEY_LOCAL_MACHINE\\" << key << "]\n";
     for (const auto& [name, value] : values) {
-      out << '"' << reg_escape(name) << "\"=\"" << reg_escape(value) << "\"\n";
+      out << platform::registry_value_line(name, value) << '\n';
     }
     out << '\n';
   }

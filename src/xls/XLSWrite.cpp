@@ -554,7 +554,7 @@ void TCustomXLSWrite::Open() {
   // The workbook goes where FileName said at Open, whatever the caller sets
   // it to before Close.
   target_ = FileName;
-  try {
+  discarding_on_failure([&] {
     file_ =
         std::make_unique<output_file::OutputFile>(target_, output_file::OutputFile::Kind::kNamed);
     stream_ = std::make_unique<workbook_stream::WorkbookStream>(target_);
@@ -567,10 +567,7 @@ void TCustomXLSWrite::Open() {
     stream_->end_head();
     if (!WriteGlobalData)
       NewSheet();
-  } catch (...) {
-    discard_file();
-    throw;
-  }
+  });
 }
 
 void TCustomXLSWrite::NewSheet() {
@@ -579,18 +576,13 @@ void TCustomXLSWrite::NewSheet() {
   if (static_cast<std::size_t>(sheets_begun_) >= sheet_offset_fields_.size()) {
     throw EXLSError("Sheet index out of range");
   }
-  try {
-    begin_sheet();
-  } catch (...) {
-    discard_file();
-    throw;
-  }
+  discarding_on_failure([&] { begin_sheet(); });
 }
 
 void TCustomXLSWrite::Close() {
   if (!FileIsOpen())
     return;
-  try {
+  discarding_on_failure([&] {
     while (static_cast<std::size_t>(sheets_begun_) < sheet_offset_fields_.size())
       begin_sheet();
     if (!globals_pending_)
@@ -598,10 +590,7 @@ void TCustomXLSWrite::Close() {
     begin_record();
     write_record(kEOF);
     finish_file();
-  } catch (...) {
-    discard_file();
-    throw;
-  }
+  });
   discard_file();
 }
 
@@ -646,6 +635,13 @@ void TCustomXLSWrite::check_cell(int Col, int Row) const {
   }
 }
 
+void TCustomXLSWrite::begin_cell(int Col, int Row, int FormatIndex) {
+  begin_record();
+  put16(static_cast<unsigned>(Row));
+  put16(static_cast<unsigned>(Col));
+  put16(BIFFRecs::xf_index(FormatIndex));
+}
+
 void TCustomXLSWrite::WriteString(int Col, int Row, int FormatIndex, std::string_view Text) {
   if (Text.empty())
     return;
@@ -657,60 +653,42 @@ void TCustomXLSWrite::WriteString(int Col, int Row, int FormatIndex, std::string
     if (Text.size() > kMaxBiff8Chars && utf16_length(Text) > kMaxBiff8Chars) {
       throw EXLSError(cell_message(Row, Col, "String length more than 32767 bytes"));
     }
-    try {
+    discarding_on_failure([&] {
       const std::uint32_t index = strings_->add(Text);
-      begin_record();
-      put16(static_cast<unsigned>(Row));
-      put16(static_cast<unsigned>(Col));
-      put16(BIFFRecs::xf_index(FormatIndex));
+      begin_cell(Col, Row, FormatIndex);
       put32(index);
       write_record(kLabelSst);
-    } catch (...) {
-      discard_file();
-      throw;
-    }
+    });
     return;
   }
   const std::string bytes = platform::utf8_to_cp1252(Text);
   if (bytes.size() > kMaxBiff5Bytes) {
     throw EXLSError(cell_message(Row, Col, "String length more than 255 bytes"));
   }
-  try {
-    begin_record();
-    put16(static_cast<unsigned>(Row));
-    put16(static_cast<unsigned>(Col));
-    put16(BIFFRecs::xf_index(FormatIndex));
+  discarding_on_failure([&] {
+    begin_cell(Col, Row, FormatIndex);
     put16(static_cast<unsigned>(bytes.size()));
     put_bytes(bytes.data(), bytes.size());
     put8(0);
     write_record(kLabel);
-  } catch (...) {
-    discard_file();
-    throw;
-  }
+  });
 }
 
 void TCustomXLSWrite::WriteNumber(int Col, int Row, int FormatIndex, double Value) {
   if (!FileIsOpen())
     throw EXLSError("Can not write cells when file is closed");
   check_cell(Col, Row);
-  try {
-    begin_record();
-    put16(static_cast<unsigned>(Row));
-    put16(static_cast<unsigned>(Col));
-    put16(BIFFRecs::xf_index(FormatIndex));
+  discarding_on_failure([&] {
+    begin_cell(Col, Row, FormatIndex);
     put_double(Value);
     write_record(kNumber);
-  } catch (...) {
-    discard_file();
-    throw;
-  }
+  });
 }
 
 void TCustomXLSWrite::SetColumnWidth(int Col1, int Col2, int FormatIndex, int Width) {
   if (!FileIsOpen())
     throw EXLSError("Can not write cells when file is closed");
-  try {
+  discarding_on_failure([&] {
     begin_record();
     put16(static_cast<unsigned>(Col1));
     put16(static_cast<unsigned>(Col2));
@@ -719,10 +697,7 @@ void TCustomXLSWrite::SetColumnWidth(int Col1, int Col2, int FormatIndex, int Wi
     put16(0);
     put8(0);
     write_record(kColInfo);
-  } catch (...) {
-    discard_file();
-    throw;
-  }
+  });
 }
 
 bool TCustomXLSWrite::MergeCells(int Col1, int Row1, int Col2, int Row2) {

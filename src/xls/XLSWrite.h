@@ -159,6 +159,19 @@ class TCustomXLSWrite {
   void end_sheet();
   void finish_file();
   void discard_file();
+  // Runs one writing step; if it fails, the half-written file is discarded
+  // (the target stays untouched) and the error goes on to the caller.
+  template <typename Step>
+  void discarding_on_failure(Step&& step) {
+    try {
+      step();
+    } catch (...) {
+      discard_file();
+      throw;
+    }
+  }
+  // Begins a cell record: row, column and XF index.
+  void begin_cell(int Col, int Row, int FormatIndex);
   void check_cell(int Col, int Row) const;
   std::string sheet_name_bytes(const std::string& name, bool& wide) const;
 

@@ -1,0 +1,138 @@
+// TDataSet: the small in-memory table engine behind the window's two result
+// tables and their grids.
+//
+// A table has a fixed list of fields (text or date). Rows are kept in the
+// order they were added; what a walk, a grid or a report sees is the
+// current view: the rows in the order of the current index, with the rows
+// that the filter rejects left out while the filter switch is on.
+//
+// Ordering: an index is a list of field names separated by ";" ("Data",
+// "Tipo;Minsan;Categoria;fascia"), all ascending, names compared without
+// regard to ASCII letter case. Text keys compare by the bytes of their UTF-8
+// text, dates by value. Ordering is stable: rows with equal keys keep the
+// order in which they were added. An empty index gives the order of addition.
+//
+// Texts are UTF-8; a text longer than its field's width is cut to the width,
+// counted in characters (code points), when it is stored.
+//
+// Positions of the view count from 0. Nothing here raises on a row position
+// or field name that does not exist: reads answer "" or 0 and writes do
+// nothing, as a grid that asks for a vanished row expects.
+#ifndef VACCINAZIONI_FORM_DATASET_H_
+#define VACCINAZIONI_FORM_DATASET_H_
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "platform/clock.h"
+
+enum class TFieldType { ftText, ftDate };
+
+struct TFieldDef {
+  std::string name;
+  TFieldType type = TFieldType::ftText;
+  int width = 0;  // characters, for text fields
+};
+
+// The presentation of a field in its grid.
+struct TFieldState {
+  bool visible = true;
+  bool read_only = false;
+};
+
+// One row: a text or a date per field, in field order.
+using TFieldValue = std::variant<std::string, platform::TDateTime>;
+using TRow = std::vector<TFieldValue>;
+
+class TDataSet {
+ public:
+  explicit TDataSet(std::vector<TFieldDef> fields);
+
+  // Fields.
+  const std::vector<TFieldDef>& Fields() const { return fields_; }
+  int FieldCount() const { return static_cast<int>(fields_.size()); }
+  // Position of a field (ASCII case ignored), -1 when there is none.
+  int FieldIndex(std::string_view name) const;
+  const TFieldState& FieldState(int field) const;
+  void SetFieldVisible(std::string_view name, bool visible);
+  void SetFieldReadOnly(std::string_view name, bool read_only);
+  // Every field writable (a run starts with this).
+  void SetAllWritable();
+
+  // Adding rows. NewRow gives every text "" and every date 0; the setters cut
+  // texts to the width and ignore a field of the other type.
+  TRow NewRow() const;
+  void SetText(TRow& row, std::string_view field, const std::string& value) const;
+  void SetDate(TRow& row, std::string_view field, platform::TDateTime value) const;
+  // Adds the row after every other; it takes its place in the current view.
+  void Append(TRow row);
+
+  // Deletes every row; the filter switch is left as it was.
+  void Clear();
+
+  // Named indexes (as "ClientDSVacciniIndex2"), selected by name.
+  void AddIndex(const std::string& name, const std::string& field_names);
+  // Selects a named index; an unknown name changes nothing and answers false.
+  bool SetIndexName(const std::string& name);
+  // Orders by a field list directly; the index name becomes "".
+  void SetIndexFieldNames(const std::string& field_names);
+  const std::string& IndexName() const { return index_name_; }
+  const std::string& IndexFieldNames() const { return index_fields_; }
+
+  // The row filter, applied while the switch is on.
+  using TFilter = std::function<bool(const TDataSet& table, const TRow& row)>;
+  void SetOnFilterRecord(TFilter filter);
+  void SetFiltered(bool on);
+  bool Filtered() const { return filtered_; }
+  // Recomputes the view after something the filter reads has changed.
+  void Refilter();
+
+  // The view.
+  int RecordCount() const;    // rows in the view
+  int TotalRowCount() const;  // every row, filter or not
+  const TRow& Row(int position) const;
+  std::string Text(int position, std::string_view field) const;
+  platform::TDateTime Date(int position, std::string_view field) const;
+  // What a grid shows: texts as stored, dates as "dd/MM/yyyy", date 0 as "".
+  std::string DisplayText(int position, int field) const;
+  // Edits one field of a row of the view (a text is cut to the width; a
+  // date field takes a "dd/MM/yyyy" text, an empty text meaning date 0, and
+  // refuses anything else by answering false). The row may move in the view.
+  bool SetText(int position, std::string_view field, const std::string& value);
+  bool EditDisplayText(int position, int field, const std::string& value);
+
+  // Grows at every change of rows, order or filter: a grid compares it to
+  // learn that it must redraw.
+  std::uint64_t Revision() const { return revision_; }
+
+  // Texts read from a row.
+  std::string TextOf(const TRow& row, std::string_view field) const;
+  platform::TDateTime DateOf(const TRow& row, std::string_view field) const;
+
+ private:
+  void Rebuild();
+  bool Less(std::size_t a, std::size_t b) const;
+  bool Accepts(std::size_t row) const;
+
+  std::vector<TFieldDef> fields_;
+  std::vector<TFieldState> states_;
+  std::vector<TRow> rows_;         // in the order of addition
+  std::vector<std::size_t> view_;  // positions in rows_, in the current view
+  std::vector<int> key_fields_;    // the fields of the current index
+  std::map<std::string, std::string> indexes_;
+  std::string index_name_;
+  std::string index_fields_;
+  TFilter filter_;
+  bool filtered_ = false;
+  std::uint64_t revision_ = 0;
+};
+
+// Characters (code points) of a UTF-8 text cut to `width`.
+std::string CutToWidth(const std::string& text, int width);
+
+#endif  // VACCINAZIONI_FORM_DATASET_H_

@@ -8,12 +8,20 @@
 //
 // Ordering: an index is a list of field names separated by ";" ("Data",
 // "Tipo;Minsan;Categoria;fascia"), all ascending, names compared without
-// regard to ASCII letter case. Text keys compare by the bytes of their UTF-8
-// text, dates by value. Ordering is stable: rows with equal keys keep the
-// order in which they were added. An empty index gives the order of addition.
+// regard to ASCII letter case; a name that is no field is passed over. Text
+// keys compare by the bytes of their UTF-8 text, dates by value. Ordering is
+// stable: rows with equal keys keep the order in which they were added. An
+// empty index gives the order of addition.
+//
+// The view is kept as a full rebuild would give it: an appended row is put
+// in its place by a binary search (after the last row with an equal key), and
+// an edited row is taken out and put back the same way, so a run that adds
+// rows one at a time while the grid redraws never sorts the whole table.
 //
 // Texts are UTF-8; a text longer than its field's width is cut to the width,
-// counted in characters (code points), when it is stored.
+// counted in characters (code points), when it is stored. Dates are whole
+// days: the time of day is dropped when a date is stored, and date 0 is
+// "no date" (a grid shows it as an empty text).
 //
 // Positions of the view count from 0. Nothing here raises on a row position
 // or field name that does not exist: reads answer "" or 0 and writes do
@@ -36,7 +44,7 @@ enum class TFieldType { ftText, ftDate };
 struct TFieldDef {
   std::string name;
   TFieldType type = TFieldType::ftText;
-  int width = 0;  // characters, for text fields
+  int width = 0;  // characters, for text fields; 0 for no limit
 };
 
 // The presentation of a field in its grid.
@@ -75,9 +83,11 @@ class TDataSet {
   // Deletes every row; the filter switch is left as it was.
   void Clear();
 
-  // Named indexes (as "ClientDSVacciniIndex2"), selected by name.
+  // Named indexes (as "ClientDSVacciniIndex2"), selected by name (ASCII case
+  // ignored). Adding a name again replaces its field list.
   void AddIndex(const std::string& name, const std::string& field_names);
-  // Selects a named index; an unknown name changes nothing and answers false.
+  // Selects a named index; "" selects the order of addition. An unknown name
+  // changes nothing and answers false.
   bool SetIndexName(const std::string& name);
   // Orders by a field list directly; the index name becomes "".
   void SetIndexFieldNames(const std::string& field_names);
@@ -93,21 +103,26 @@ class TDataSet {
   void Refilter();
 
   // The view.
-  int RecordCount() const;    // rows in the view
-  int TotalRowCount() const;  // every row, filter or not
-  const TRow& Row(int position) const;
+  int RecordCount() const;              // rows in the view
+  int TotalRowCount() const;            // every row, filter or not
+  const TRow& Row(int position) const;  // an empty row outside the view
+  // The text of a field; a date field answers its display text.
   std::string Text(int position, std::string_view field) const;
   platform::TDateTime Date(int position, std::string_view field) const;
   // What a grid shows: texts as stored, dates as "dd/MM/yyyy", date 0 as "".
   std::string DisplayText(int position, int field) const;
   // Edits one field of a row of the view (a text is cut to the width; a
   // date field takes a "dd/MM/yyyy" text, an empty text meaning date 0, and
-  // refuses anything else by answering false). The row may move in the view.
+  // refuses anything else by answering false). The row moves when the field
+  // is a key of the index, and leaves the view when the filter no longer
+  // accepts it. False, and nothing changed, for a position or field that does
+  // not exist.
   bool SetText(int position, std::string_view field, const std::string& value);
+  // The grid's edit: as SetText, but a field marked read-only refuses it.
   bool EditDisplayText(int position, int field, const std::string& value);
 
-  // Grows at every change of rows, order or filter: a grid compares it to
-  // learn that it must redraw.
+  // Grows at every change of rows, values, order, filter or presentation: a
+  // grid compares it to learn that it must redraw.
   std::uint64_t Revision() const { return revision_; }
 
   // Texts read from a row.
@@ -116,8 +131,16 @@ class TDataSet {
 
  private:
   void Rebuild();
+  void SelectKeys(const std::string& name, const std::string& field_names);
+  // The order of the view: the keys, then the order of addition.
   bool Less(std::size_t a, std::size_t b) const;
   bool Accepts(std::size_t row) const;
+  // Puts a row of rows_ into the view at its place, if the filter accepts it.
+  void Place(std::size_t row);
+  void StoreText(int position, int field, const std::string& value);
+  void StoreDate(int position, int field, platform::TDateTime value);
+  void Reposition(int position);
+  bool ValidCell(int position, int field) const;
 
   std::vector<TFieldDef> fields_;
   std::vector<TFieldState> states_;

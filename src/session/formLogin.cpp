@@ -1,0 +1,33 @@
+#include "session/formLogin.h"
+
+#include <utility>
+
+#include "foundation/tools.h"
+#include "platform/desktop.h"
+#include "session/login.h"
+
+TfrmLogin::TfrmLogin()
+    : editUtente(tools::reg_read_string(tools::reg_root_machine(), "\\SOFTWARE\\Brelloni",
+                                        "ultimo_utente")) {}
+
+std::unique_ptr<TUser> TfrmLogin::TakeUser() {
+  return std::exchange(FUser, std::make_unique<TUser>());
+}
+
+bool TfrmLogin::OKClick() {
+  if (Session == nullptr)
+    return false;
+  bool accepted;
+  {
+    platform::WaitCursor hourglass;
+    FUser = std::make_unique<TUser>();
+    accepted = login::proceed(editUtente, editPassword, *FUser, *Session);
+  }
+  if (accepted)
+    FModalResult = TModalResult::Ok;
+  return accepted;
+}
+
+void TfrmLogin::AnnullaClick() {
+  FModalResult = TModalResult::Cancel;
+}

@@ -1,0 +1,162 @@
+// TMainWindowState: everything the main window holds, without a screen.
+//
+// The window passes through these states:
+//
+//   logging in   the login dialog is up; the window is not yet usable.
+//                FormCreate leaves it for "ready", or ends the program when
+//                the dialog is cancelled.
+//   ready        defaults set, tables empty or holding the last run's rows.
+//                A kind radio (SelectKind, SetVitDFilter), the executor
+//                choice (UpdateDoctorLabel) and a title click change the
+//                view; nothing is written.
+//   vaccinations the last run was "Estrai": GridVaccini in front, the
+//   shown        vaccination outputs enabled ("Riepilogo...", "Salva Excel ...",
+//                "Salva [CSV]..." for influenza in region "130").
+//   refusals     the last run was "Estrai NO VAX" (FNoVax): the same grid,
+//   shown        but the regional file stays hidden and disabled and the
+//                summary is never enabled by the vitamin-D switch.
+//   eligible     the last run was "Vaccinabili": GridPazienti in front,
+//   shown        "Stampa..." and "Salva Excel..." enabled.
+//   busy         a command runs on the user-interface thread. Events are
+//                processed for repainting, but InputLocked is set and the
+//                Qt program refuses clicks, keys and the close button until
+//                the command ends, back in one of the states above.
+//
+// Which output button is usable is decided here only: ResetHeader (start of
+// a run), SelectKind (its button table), SetVitDFilter, VaccinationRunEnded
+// and EligibleRunEnded.
+//
+// Controls carry the names of the window's controls; texts are UTF-8.
+#ifndef VACCINAZIONI_FORM_WINDOW_STATE_H_
+#define VACCINAZIONI_FORM_WINDOW_STATE_H_
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "campaign/fascia.h"
+#include "campaign/vaccine_kinds.h"
+#include "form/controls.h"
+#include "form/dataset.h"
+#include "foundation/zd_wrap_zorvapat.h"
+#include "session/user.h"
+
+namespace XLSWrite {
+class TXLSWrite;
+}
+
+class TMainWindowState {
+ public:
+  TMainWindowState();
+  virtual ~TMainWindowState();
+  TMainWindowState(const TMainWindowState&) = delete;
+  TMainWindowState& operator=(const TMainWindowState&) = delete;
+
+  // State fields, in the window's order.
+  TFascia FFascia;
+  std::unique_ptr<Tzd_wrap_zorvapat> FSession;
+  TUser FUser;
+  std::int32_t FNumVaccinazioni = 0;
+  std::int32_t FNumPazienti = 0;
+  std::string FCampagna;
+  std::string FFileXml;
+  std::string FFilePdf;
+  TTipoVaccino FTipoVaccino = tvInfluenza;
+  std::int32_t FColonnaOrdinata = -1;
+  bool FFiltroVitD = false;
+  bool FNoVax = false;
+  bool FSceltaEsecutore = false;
+  bool FUsaIVaccino = false;
+  TCodiciVaccino FCodiciVaccino;
+  bool FHasTblAttributi = false;
+  std::string FCodiceRegione;
+
+  // Controls.
+  std::string Caption = "Vaccinazioni";
+  TLabel lbl_dottore;
+  TLabel lbl_campagna;
+  TLabel Label1;
+  TDatePicker edt_Dal;
+  TLabel Label2;
+  TDatePicker edt_Al;
+  TGroupBox RadioGroupTipo;
+  TRadioButton chk_influenza;
+  TRadioButton chk_influenza_vit_D;
+  TRadioButton chk_pneumococco;
+  TRadioButton chk_meningococco;
+  TRadioButton chk_tetano;
+  TRadioButton chk_covid;
+  TRadioButton chk_zoster;
+  TPanel panelvaccinatore;
+  TRadioButton rbEsecutore;
+  TRadioButton rbTitolare;
+  TCheckBox chk_solo_asl;
+  TCheckBox cbx_anche_non_in_carico;
+  TCheckBox cbx_newmode;
+  TGroupBox gb_coorti;
+  TLabel lb_coorti;
+  TEdit edt_coorte1;
+  TEdit edt_coorte2;
+  TButton btn_Carica;
+  TButton btn_EstraiNoVax;
+  TButton btn_Salva;
+  TButton btn_save;
+  TButton btn_save_csv;
+  TButton btn_Esci;
+  TButton btn_vaccinabili;
+  TButton btn_StampaVaccinabili;
+  TButton btn_Salva_Vaccinabili;
+  TButton Button1;
+  TGrid GridVaccini;
+  TGrid GridPazienti;
+
+  // The two result tables and the one spreadsheet writer.
+  TDataSet ClientDSVaccini;
+  TDataSet PazientiDS;
+  std::unique_ptr<XLSWrite::TXLSWrite> XLSWrite;
+
+  // Set while a command runs: the window repaints but takes no input.
+  bool InputLocked = false;
+  // Set by "Esci": the window is to close.
+  bool CloseRequested = false;
+
+  // The kind switch: the button table, then both tables emptied when the
+  // kind changed.
+  void SelectKind(TTipoVaccino kind);
+  // The vitamin-D view of influenza; nothing for another kind.
+  void SetVitDFilter(bool on);
+  // Start of a run: doctor and campaign labels, every output disabled.
+  void ResetHeader();
+  void UpdateDoctorLabel();
+
+  // Shows the vaccination grid (true) or the eligible grid with their buttons.
+  void SelectView(bool vaccinations);
+  // A title click on either grid: that column bold, its table ordered by it.
+  void GridVacciniTitleClick(TGrid& grid, int column);
+  // Filter off, every row deleted, the table's row counter 0.
+  void EmptyTable(TDataSet& table);
+  // The row filter of ClientDSVaccini (the vitamin-D view).
+  bool ClientDSVacciniFilterRecord(const TDataSet& table, const TRow& row) const;
+  // The grid columns of a vaccination run, set before its rows are added.
+  void PresentVaccinationColumns();
+  // After a run, the patient's data and the vaccine code become read-only.
+  void MarkVaccinationColumnsReadOnly();
+  // The buttons at the end of each run.
+  void VaccinationRunEnded();
+  void EligibleRunEnded();
+
+  // The code lists of the kinds, read through this window's session and cache.
+  vaccine_kinds::KindCodeSource KindCodes();
+  bool IsSelectedKindVaccine(const std::string& code);
+  std::string KindName() const;
+
+  // The table a grid shows.
+  TDataSet& TableOf(const TGrid& grid);
+
+ private:
+  // The rows of a table deleted with its filter switch kept (a kind change).
+  void EmptyKeepingFilter(TDataSet& table);
+};
+
+#endif  // VACCINAZIONI_FORM_WINDOW_STATE_H_

@@ -1,0 +1,77 @@
+// TForm1: the main window's event handlers, on the window state it owns.
+//
+// The Qt program (src/ui) owns one TForm1, draws every widget from its
+// state, and forwards each user action to the handler of the same name;
+// tests drive the handlers directly. A handler that is a command runs
+// through Run, which locks the window's input while it works and turns an
+// error that escapes it into a message box (the window's general error
+// display), so the program goes on.
+#ifndef VACCINAZIONI_MAIN_FRMMAIN_H_
+#define VACCINAZIONI_MAIN_FRMMAIN_H_
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "form/command_result.h"
+#include "form/window_state.h"
+
+class TfrmLogin;
+
+class TForm1 : public TMainWindowState {
+ public:
+  // Shows the login dialog modally; true when it closed with OK. The Qt
+  // program opens the real dialog, tests fill the edits and press its buttons.
+  using TLoginRunner = std::function<bool(TfrmLogin& dialog)>;
+
+  explicit TForm1(TLoginRunner show_login);
+  ~TForm1() override;  // FormDestroy
+  TForm1(const TForm1&) = delete;
+  TForm1& operator=(const TForm1&) = delete;
+
+  // Start-up. False when the login was cancelled: the program ends without
+  // using the window (Terminated() is then true).
+  bool FormCreate();
+  void FormDestroy();
+  bool Terminated() const { return terminated_; }
+
+  // The kind radio buttons.
+  void chk_influenzaClick();
+  void chk_influenza_vit_DClick();
+  void chk_pneumococcoClick();
+  void chk_meningococcoClick();
+  void chk_tetanoClick();
+  void chk_covidClick();
+  void chk_zosterClick();
+  // The click of a kind radio by its control.
+  void KindRadioClick(TRadioButton& radio);
+
+  // Shared by rbEsecutore and rbTitolare: the clicked one becomes checked.
+  void rbEsecutoreClick(TRadioButton& clicked);
+  void btn_EsciClick();
+
+  // The cohort edits: the Qt program stores the typed text, then calls these.
+  void edt_coorte1Change();
+  void edt_coorte2Change();
+
+  // The title click of either grid (column = field position).
+  void GridTitleClick(TGrid& grid, int column);
+
+  // Runs a command with the window's input locked; an error that escapes
+  // it is shown in a box with its text and comes back as kFailed.
+  TCommandResult Run(const std::function<TCommandResult()>& command);
+
+  // The version of a file of the host installation as one 32-bit number
+  // (13.39.46.128 gives 220671616); 0 when the file is missing.
+  static std::int32_t FileVersionNumber(const std::string& file_name);
+
+ private:
+  bool Login();
+  void SetDefaultPeriod();
+  void ReadHostProperties();
+
+  TLoginRunner show_login_;
+  bool terminated_ = false;
+};
+
+#endif  // VACCINAZIONI_MAIN_FRMMAIN_H_

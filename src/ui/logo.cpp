@@ -1,0 +1,42 @@
+#include "ui/logo.h"
+
+#include <QPainter>
+
+namespace ui {
+
+QPixmap Logo(int size) {
+  QPixmap picture(size, size);
+  picture.fill(Qt::transparent);
+  QPainter p(&picture);
+  p.setRenderHint(QPainter::Antialiasing);
+  // Everything below is drawn on a 100 x 100 square.
+  p.scale(size / 100.0, size / 100.0);
+
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(0x1f, 0x7a, 0x8c));
+  p.drawRoundedRect(QRectF(2, 2, 96, 96), 18, 18);
+
+  // The cross, pale, behind the syringe.
+  p.setBrush(QColor(255, 255, 255, 90));
+  p.drawRect(QRectF(40, 16, 20, 68));
+  p.drawRect(QRectF(16, 40, 68, 20));
+
+  // The syringe, along the diagonal from bottom left to top right.
+  p.translate(50, 50);
+  p.rotate(-45);
+  p.setBrush(Qt::white);
+  p.drawRect(QRectF(-26, -9, 44, 18));  // barrel
+  p.setBrush(QColor(0xd6, 0x45, 0x45));
+  p.drawRect(QRectF(-4, -6, 20, 12));  // the dose inside
+  p.setBrush(Qt::white);
+  p.drawRect(QRectF(-34, -3, 8, 6));      // plunger rod
+  p.drawRect(QRectF(-38, -11, 4, 22));    // plunger head
+  p.drawRect(QRectF(18, -5, 6, 10));      // hub
+  p.drawRect(QRectF(24, -1.2, 18, 2.4));  // needle
+  p.setPen(QPen(QColor(0x1f, 0x7a, 0x8c), 1.6));
+  for (int x = -20; x <= 10; x += 6)  // the scale on the barrel
+    p.drawLine(QPointF(x, -9), QPointF(x, -4));
+  return picture;
+}
+
+}  // namespace ui

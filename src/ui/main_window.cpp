@@ -1,0 +1,454 @@
+#include "ui/main_window.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDateEdit>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <exception>
+#include <tuple>
+
+#include "platform/desktop.h"
+#include "session/formLogin.h"
+#include "ui/draw.h"
+#include "ui/login_dialog.h"
+#include "ui/logo.h"
+#include "ui/qt_desktop.h"
+#include "ui/table_model.h"
+
+namespace ui {
+namespace {
+
+constexpr int kWidth = 936;
+constexpr int kHeight = 573;
+constexpr int kMinimumWidth = 850;
+constexpr int kMinimumHeight = 350;
+constexpr int kButtonWidth = 118;
+
+// The kind radios, in the order of the group "Tipo".
+struct KindRadio {
+  TRadioButton TMainWindowState::*radio;
+  const char* name;
+};
+
+constexpr KindRadio kKindRadios[] = {
+    {&TMainWindowState::chk_influenza, "chk_influenza"},
+    {&TMainWindowState::chk_influenza_vit_D, "chk_influenza_vit_D"},
+    {&TMainWindowState::chk_pneumococco, "chk_pneumococco"},
+    {&TMainWindowState::chk_meningococco, "chk_meningococco"},
+    {&TMainWindowState::chk_tetano, "chk_tetano"},
+    {&TMainWindowState::chk_covid, "chk_covid"},
+    {&TMainWindowState::chk_zoster, "chk_zoster"},
+};
+
+// The input a still window drops: everything a user does with the mouse or
+// the keyboard. The close button is refused by closeEvent.
+bool IsUserInput(QEvent::Type type) {
+  switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::ContextMenu:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TabletPress:
+    case QEvent::TabletRelease:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void SetBold(QWidget* widget) {
+  QFont font = widget->font();
+  font.setBold(true);
+  widget->setFont(font);
+}
+
+// A hidden control keeps its place, as on a form laid out by coordinates:
+// switching the kind shows and hides buttons without moving the others.
+void KeepPlaceWhenHidden(QWidget* widget) {
+  QSizePolicy policy = widget->sizePolicy();
+  policy.setRetainSizeWhenHidden(true);
+  widget->setSizePolicy(policy);
+}
+
+// A column as wide as its field's width in characters, within bounds.
+int ColumnWidth(const TFieldDef& field, const QFontMetrics& metrics) {
+  int characters = field.type == TFieldType::ftDate ? 10 : std::clamp(field.width, 4, 24);
+  int title = metrics.horizontalAdvance(QString::fromStdString(field.name));
+  return std::max(characters * metrics.averageCharWidth(), title) + 16;
+}
+
+}  // namespace
+
+MainWindow::MainWindow(QtDesktop* desktop, QWidget* parent) : QWidget(parent), desktop_(desktop) {
+  form_ = std::make_unique<TForm1>([](TfrmLogin& dialog) {
+    LoginDialog window(dialog);
+    return window.exec() == QDialog::Accepted;
+  });
+  setObjectName("Form1");
+  setWindowIcon(QIcon(Logo(64)));
+  resize(kWidth, kHeight);
+  setMinimumSize(kMinimumWidth, kMinimumHeight);
+  Build();
+  Connect();
+  Refresh();
+  if (desktop_ != nullptr)
+    desktop_->set_redraw([this] { Refresh(); });
+  QCoreApplication::instance()->installEventFilter(this);
+}
+
+MainWindow::~MainWindow() {
+  QCoreApplication::instance()->removeEventFilter(this);
+  if (desktop_ != nullptr)
+    desktop_->set_redraw(nullptr);
+  // The views go before the tables their models read.
+  for (const Grid& grid : grids_) {
+    grid.view->setModel(nullptr);
+    delete grid.model;
+  }
+  form_.reset();
+}
+
+bool MainWindow::Start() {
+  bool started = false;
+  Handle([this, &started] { started = form_->FormCreate(); });
+  return started;
+}
+
+// --- building -----------------------------------------------------------------
+
+template <class Widget>
+Widget* MainWindow::Make(TControl& control, const char* name) {
+  auto* widget = new Widget(this);
+  widget->setObjectName(name);
+  KeepPlaceWhenHidden(widget);
+  controls_.emplace_back(&control, widget);
+  return widget;
+}
+
+QAbstractButton* MainWindow::MakeCheck(TCheckBox& control, QAbstractButton* widget,
+                                       const char* name) {
+  widget->setObjectName(name);
+  KeepPlaceWhenHidden(widget);
+  checks_.emplace_back(&control, widget);
+  return widget;
+}
+
+QLineEdit* MainWindow::MakeEdit(TEdit& control, const char* name) {
+  auto* widget = new QLineEdit(this);
+  widget->setObjectName(name);
+  KeepPlaceWhenHidden(widget);
+  edits_.emplace_back(&control, widget);
+  return widget;
+}
+
+QDateEdit* MainWindow::MakeDate(TDatePicker& control, const char* name) {
+  auto* widget = new QDateEdit(this);
+  widget->setObjectName(name);
+  widget->setDisplayFormat("dd/MM/yyyy");
+  widget->setCalendarPopup(true);
+  dates_.emplace_back(&control, widget);
+  return widget;
+}
+
+void MainWindow::Build() {
+  auto* left = new QVBoxLayout;
+  left->addWidget(BuildHeader());
+  left->addWidget(BuildChoices());
+  TForm1& f = *form_;
+  left->addWidget(MakeCheck(f.chk_solo_asl, new QCheckBox(this), "chk_solo_asl"));
+  left->addWidget(
+      MakeCheck(f.cbx_anche_non_in_carico, new QCheckBox(this), "cbx_anche_non_in_carico"));
+  // Never shown: they hold state that other commands read.
+  MakeCheck(f.cbx_newmode, new QCheckBox(this), "cbx_newmode");
+  Make<QPushButton>(f.Button1, "Button1");
+
+  auto* top = new QHBoxLayout;
+  top->addLayout(left, 1);
+  top->addWidget(BuildButtons(), 0, Qt::AlignTop | Qt::AlignRight);
+
+  auto* root = new QVBoxLayout(this);
+  root->setContentsMargins(8, 8, 8, 8);
+  root->addLayout(top);
+  root->addWidget(BuildGrids(), 1);
+}
+
+QWidget* MainWindow::BuildHeader() {
+  TForm1& f = *form_;
+  auto* header = new QWidget(this);
+  auto* logo = new QLabel(header);
+  logo->setObjectName("Image1");
+  logo->setPixmap(Logo(56));
+
+  QLabel* dottore = Make<QLabel>(f.lbl_dottore, "lbl_dottore");
+  dottore->setTextFormat(Qt::PlainText);
+  SetBold(dottore);
+  QLabel* campagna = Make<QLabel>(f.lbl_campagna, "lbl_campagna");
+  campagna->setTextFormat(Qt::PlainText);
+  SetBold(campagna);
+
+  auto* period = new QHBoxLayout;
+  period->addWidget(Make<QLabel>(f.Label1, "Label1"));
+  period->addWidget(MakeDate(f.edt_Dal, "edt_Dal"));
+  period->addWidget(Make<QLabel>(f.Label2, "Label2"));
+  period->addWidget(MakeDate(f.edt_Al, "edt_Al"));
+  period->addStretch();
+
+  auto* texts = new QVBoxLayout;
+  texts->setSpacing(4);
+  texts->addWidget(dottore);
+  texts->addWidget(campagna);
+  texts->addLayout(period);
+
+  auto* layout = new QHBoxLayout(header);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(logo, 0, Qt::AlignTop);
+  layout->addLayout(texts, 1);
+  return header;
+}
+
+QWidget* MainWindow::BuildChoices() {
+  TForm1& f = *form_;
+  auto* choices = new QWidget(this);
+
+  auto* tipo = Make<QGroupBox>(f.RadioGroupTipo, "RadioGroupTipo");
+  auto* radios = new QGridLayout(tipo);
+  radios->setVerticalSpacing(2);
+  int i = 0;
+  for (const KindRadio& k : kKindRadios) {
+    QAbstractButton* radio = MakeCheck(f.*k.radio, new QRadioButton(tipo), k.name);
+    radios->addWidget(radio, i % 4, i / 4);
+    ++i;
+  }
+
+  auto* panel = Make<QWidget>(f.panelvaccinatore, "panelvaccinatore");
+  auto* executor = new QVBoxLayout(panel);
+  executor->setContentsMargins(0, 0, 0, 0);
+  executor->setSpacing(2);
+  executor->addWidget(MakeCheck(f.rbEsecutore, new QRadioButton(panel), "rbEsecutore"));
+  executor->addWidget(MakeCheck(f.rbTitolare, new QRadioButton(panel), "rbTitolare"));
+  executor->addStretch();
+
+  auto* coorti = Make<QGroupBox>(f.gb_coorti, "gb_coorti");
+  QLabel* hint = Make<QLabel>(f.lb_coorti, "lb_coorti");
+  hint->setWordWrap(true);
+  auto* cohorts = new QVBoxLayout(coorti);
+  cohorts->setSpacing(3);
+  cohorts->addWidget(hint);
+  cohorts->addWidget(MakeEdit(f.edt_coorte1, "edt_coorte1"));
+  cohorts->addWidget(MakeEdit(f.edt_coorte2, "edt_coorte2"));
+  coorti->setFixedWidth(170);
+
+  auto* layout = new QHBoxLayout(choices);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(tipo);
+  layout->addWidget(panel);
+  layout->addWidget(coorti);
+  layout->addStretch();
+  return choices;
+}
+
+QWidget* MainWindow::BuildButtons() {
+  TForm1& f = *form_;
+  auto* buttons = new QWidget(this);
+  auto* grid = new QGridLayout(buttons);
+  grid->setContentsMargins(0, 0, 0, 0);
+  grid->setSpacing(4);
+  // The vaccination commands on the left, the eligible ones on the right.
+  struct Place {
+    TButton TMainWindowState::*button;
+    const char* name;
+    int row, column;
+  };
+  constexpr Place kPlaces[] = {
+      {&TMainWindowState::btn_Carica, "btn_Carica", 0, 0},
+      {&TMainWindowState::btn_EstraiNoVax, "btn_EstraiNoVax", 1, 0},
+      {&TMainWindowState::btn_Salva, "btn_Salva", 2, 0},
+      {&TMainWindowState::btn_save, "btn_save", 3, 0},
+      {&TMainWindowState::btn_save_csv, "btn_save_csv", 4, 0},
+      {&TMainWindowState::btn_vaccinabili, "btn_vaccinabili", 0, 1},
+      {&TMainWindowState::btn_StampaVaccinabili, "btn_StampaVaccinabili", 1, 1},
+      {&TMainWindowState::btn_Salva_Vaccinabili, "btn_Salva_Vaccinabili", 2, 1},
+      {&TMainWindowState::btn_Esci, "btn_Esci", 4, 1},
+  };
+  for (const Place& p : kPlaces) {
+    auto* button = Make<QPushButton>(f.*p.button, p.name);
+    button->setFixedWidth(kButtonWidth);
+    button->setAutoDefault(false);
+    grid->addWidget(button, p.row, p.column);
+  }
+  return buttons;
+}
+
+QWidget* MainWindow::BuildGrids() {
+  // Both grids in the same cell: one rectangle, the one in front raised.
+  auto* area = new QWidget(this);
+  auto* stack = new QGridLayout(area);
+  stack->setContentsMargins(0, 0, 0, 0);
+  stack->addWidget(BuildGrid(form_->GridVaccini, form_->ClientDSVaccini, "GridVaccini"), 0, 0);
+  stack->addWidget(BuildGrid(form_->GridPazienti, form_->PazientiDS, "GridPazienti"), 0, 0);
+  return area;
+}
+
+QTableView* MainWindow::BuildGrid(TGrid& grid, TDataSet& table, const char* name) {
+  auto* view = new QTableView(this);
+  view->setObjectName(name);
+  auto* model = new TableModel(table, grid, view);
+  view->setModel(model);
+  view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 6);
+  view->verticalHeader()->setVisible(false);
+  view->horizontalHeader()->setSectionsClickable(true);
+  view->horizontalHeader()->setHighlightSections(false);
+  view->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                        QAbstractItemView::AnyKeyPressed);
+  for (int i = 0; i < table.FieldCount(); ++i)
+    view->setColumnWidth(i, ColumnWidth(table.Fields()[i], view->fontMetrics()));
+  grids_.push_back(Grid{&grid, view, model});
+  return view;
+}
+
+// --- signals ------------------------------------------------------------------
+
+void MainWindow::Connect() {
+  TForm1& f = *form_;
+  for (const KindRadio& k : kKindRadios) {
+    TRadioButton* radio = &(f.*k.radio);
+    connect(findChild<QAbstractButton*>(k.name), &QAbstractButton::clicked, this,
+            [this, radio] { Handle([this, radio] { form_->KindRadioClick(*radio); }); });
+  }
+  for (auto [radio, name] :
+       {std::pair{&f.rbEsecutore, "rbEsecutore"}, std::pair{&f.rbTitolare, "rbTitolare"}}) {
+    connect(findChild<QAbstractButton*>(name), &QAbstractButton::clicked, this,
+            [this, radio] { Handle([this, radio] { form_->rbEsecutoreClick(*radio); }); });
+  }
+  // Check boxes without a handler: the commands read what they hold.
+  for (auto [box, name] : {std::pair{&f.chk_solo_asl, "chk_solo_asl"},
+                           std::pair{&f.cbx_anche_non_in_carico, "cbx_anche_non_in_carico"}}) {
+    connect(findChild<QAbstractButton*>(name), &QAbstractButton::clicked, this,
+            [this, box](bool checked) { Handle([box, checked] { box->Checked = checked; }); });
+  }
+  // The cohort edits: the typed text is stored, then their change handler runs.
+  for (auto [edit, name, handler] :
+       {std::tuple{&f.edt_coorte1, "edt_coorte1", &TForm1::edt_coorte1Change},
+        std::tuple{&f.edt_coorte2, "edt_coorte2", &TForm1::edt_coorte2Change}}) {
+    connect(findChild<QLineEdit*>(name), &QLineEdit::textEdited, this,
+            [this, edit, handler](const QString& text) {
+              Handle([this, edit, handler, text] {
+                edit->Text = text.toStdString();
+                (form_.get()->*handler)();
+              });
+            });
+  }
+  for (auto [picker, widget] : dates_) {
+    connect(widget, &QDateEdit::dateChanged, this, [this, picker](QDate day) {
+      Handle([picker, day] { picker->Date = WithDay(picker->Date, day); });
+    });
+  }
+  for (const Grid& g : grids_) {
+    TGrid* grid = g.grid;
+    connect(g.view->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this, grid](int i) { Handle([this, grid, i] { form_->GridTitleClick(*grid, i); }); });
+  }
+  connect(findChild<QPushButton*>("btn_Esci"), &QPushButton::clicked, this,
+          [this] { Handle([this] { form_->btn_EsciClick(); }); });
+  // The other command buttons are connected as their commands arrive.
+}
+
+// --- drawing --------------------------------------------------------------------
+
+void MainWindow::Refresh() {
+  QString caption = QString::fromStdString(form_->Caption);
+  if (windowTitle() != caption)
+    setWindowTitle(caption);
+  for (auto [control, widget] : controls_)
+    Draw(*control, widget);
+  for (auto [control, widget] : checks_)
+    Draw(*control, widget);
+  for (auto [control, widget] : edits_)
+    Draw(*control, widget);
+  for (auto [control, widget] : dates_)
+    Draw(*control, widget);
+  for (const Grid& grid : grids_)
+    DrawGrid(grid);
+  // Both grids shown (before the first run): the eligible one lies in front.
+  const Grid& pazienti = grids_.back();
+  if (pazienti.grid->Visible)
+    pazienti.view->raise();
+}
+
+void MainWindow::DrawGrid(const Grid& grid) {
+  Draw(*grid.grid, grid.view);
+  grid.model->Sync();
+  const TDataSet& table = form_->TableOf(*grid.grid);
+  for (int i = 0; i < table.FieldCount(); ++i) {
+    bool hidden = !table.FieldState(i).visible;
+    if (grid.view->isColumnHidden(i) != hidden)
+      grid.view->setColumnHidden(i, hidden);
+  }
+}
+
+// --- a still window during a command ------------------------------------------
+
+void MainWindow::Handle(const std::function<void()>& handler) {
+  std::uint64_t processed = desktop_ != nullptr ? desktop_->events_processed() : 0;
+  try {
+    handler();
+  } catch (const std::exception& e) {
+    platform::desktop().message_box(e.what(), form_->Caption,
+                                    platform::MB_OK | platform::MB_ICONERROR);
+  }
+  if (desktop_ != nullptr && desktop_->events_processed() != processed)
+    DropQueuedInput();
+  Refresh();
+  if (form_->CloseRequested)
+    close();
+}
+
+// The processing of events during a command leaves the user's input queued;
+// delivered now it would act on the window that the command just filled (a
+// kind click empties the tables). It is delivered while the window still
+// counts as locked, so that the filter drops it.
+void MainWindow::DropQueuedInput() {
+  dropping_input_ = true;
+  QCoreApplication::processEvents();
+  dropping_input_ = false;
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (!InputLocked() || !IsUserInput(event->type()))
+    return false;
+  auto* widget = qobject_cast<QWidget*>(watched);
+  return widget != nullptr && widget->window() == this;
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  if (InputLocked()) {
+    event->ignore();
+    return;
+  }
+  event->accept();
+  // Closing ends the program: the session logs out and its server ends now.
+  form_->FormDestroy();
+}
+
+}  // namespace ui

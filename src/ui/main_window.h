@@ -1,0 +1,110 @@
+// The main window on screen ("Vaccinazioni"): one widget per control of
+// TForm1, drawn from its state, with the user's actions forwarded to its
+// handlers.
+//
+// Binding (one place each):
+//   Build    makes the widgets, each named after its control, and lays them
+//            out: the logo at the top left, the period, the kind group
+//            "Tipo", the executor panel, the check boxes and "Coorti" on
+//            the left; the command buttons anchored to the top right; the
+//            two grids stacked in the lower part, following the window's size.
+//   Connect  connects the signals: each calls Handle with its handler.
+//   Refresh  writes every widget from the state. It runs after each
+//            handler, and before and after each processing of events that
+//            a running command asks for (through the Qt desktop).
+//
+// While a command runs (TForm1::InputLocked) the window is still: it
+// repaints, but clicks, keys and the close button are dropped, also those
+// that were left queued when the command ends.
+#ifndef VACCINAZIONI_UI_MAIN_WINDOW_H_
+#define VACCINAZIONI_UI_MAIN_WINDOW_H_
+
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "main/frmMain.h"
+
+class QAbstractButton;
+class QDateEdit;
+class QLineEdit;
+class QTableView;
+
+namespace ui {
+
+class QtDesktop;
+class TableModel;
+
+class MainWindow : public QWidget {
+  Q_OBJECT
+
+ public:
+  // `desktop` (may be null) redraws this window when a command processes events.
+  explicit MainWindow(QtDesktop* desktop, QWidget* parent = nullptr);
+  ~MainWindow() override;
+  MainWindow(const MainWindow&) = delete;
+  MainWindow& operator=(const MainWindow&) = delete;
+
+  // Start-up with the login dialog. False when the login was cancelled: the
+  // program ends without showing the window.
+  bool Start();
+
+  TForm1& form() { return *form_; }
+
+  // Runs one handler of the state, then drops the user input left queued
+  // while it ran, redraws every widget and closes the window when "Esci"
+  // asked for it. An error that escapes the handler is shown in a box with
+  // its text: it must not cross Qt's event loop.
+  void Handle(const std::function<void()>& handler);
+
+  // Writes every widget from the state.
+  void Refresh();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  struct Grid {
+    TGrid* grid;
+    QTableView* view;
+    TableModel* model;
+  };
+
+  void Build();
+  QWidget* BuildHeader();
+  QWidget* BuildChoices();
+  QWidget* BuildButtons();
+  QWidget* BuildGrids();
+  QTableView* BuildGrid(TGrid& grid, TDataSet& table, const char* name);
+  void Connect();
+  void DrawGrid(const Grid& grid);
+
+  // Makes a widget for a control, named after it, and remembers the pair.
+  template <class Widget>
+  Widget* Make(TControl& control, const char* name);
+  QAbstractButton* MakeCheck(TCheckBox& control, QAbstractButton* widget, const char* name);
+  QLineEdit* MakeEdit(TEdit& control, const char* name);
+  QDateEdit* MakeDate(TDatePicker& control, const char* name);
+
+  bool InputLocked() const { return form_->InputLocked || dropping_input_; }
+  void DropQueuedInput();
+
+  QtDesktop* desktop_;
+  std::unique_ptr<TForm1> form_;
+  bool dropping_input_ = false;
+
+  std::vector<std::pair<TControl*, QWidget*>> controls_;
+  std::vector<std::pair<TCheckBox*, QAbstractButton*>> checks_;
+  std::vector<std::pair<TEdit*, QLineEdit*>> edits_;
+  std::vector<std::pair<TDatePicker*, QDateEdit*>> dates_;
+  std::vector<Grid> grids_;
+};
+
+}  // namespace ui
+
+#endif  // VACCINAZIONI_UI_MAIN_WINDOW_H_

@@ -1,0 +1,58 @@
+// The desktop of the Qt program: message boxes, the file dialog, the wait
+// cursor, processing pending events during a command and opening a document
+// with the default viewer, all through Qt.
+//
+// Processing events during a command repaints the windows but leaves user
+// input (clicks, keys, the close button) queued; the main window drops that
+// input when the command ends (see MainWindow::Handle). Before and after
+// processing, the windows are redrawn from their state by the function given
+// to set_redraw, so that what a command changed is what gets painted.
+#ifndef VACCINAZIONI_UI_QT_DESKTOP_H_
+#define VACCINAZIONI_UI_QT_DESKTOP_H_
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "platform/desktop.h"
+
+namespace ui {
+
+class QtDesktop : public platform::Desktop {
+ public:
+  // Installs itself as the desktop in force; the previous one comes back
+  // when the object ends. A QApplication must exist for its whole life.
+  QtDesktop();
+  ~QtDesktop() override;
+  QtDesktop(const QtDesktop&) = delete;
+  QtDesktop& operator=(const QtDesktop&) = delete;
+
+  // An application-modal box with the caption, the buttons and the icon of
+  // the kind; answers the pressed button (IDCANCEL when the box was closed
+  // without one).
+  int message_box(const std::string& text, const std::string& caption, unsigned kind) override;
+  // The open or save dialog with the caller's title, directory, filters and
+  // proposed name. It adds no extension of its own: the commands add theirs.
+  std::optional<std::string> file_dialog(const platform::FileDialogRequest& request) override;
+  void set_wait_cursor(bool busy) override;
+  void process_events() override;
+  bool open_document(const std::string& path) override;
+
+  // What redraws the windows from their state (nothing when empty).
+  void set_redraw(std::function<void()> redraw) { redraw_ = std::move(redraw); }
+
+  // Grows at each process_events: a caller compares it to learn whether a
+  // handler let events be processed (and so left user input queued).
+  std::uint64_t events_processed() const { return events_processed_; }
+
+ private:
+  platform::Desktop* previous_;
+  std::function<void()> redraw_;
+  bool wait_cursor_ = false;
+  std::uint64_t events_processed_ = 0;
+};
+
+}  // namespace ui
+
+#endif  // VACCINAZIONI_UI_QT_DESKTOP_H_

@@ -1,0 +1,139 @@
+#include "ui/screenshots.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QPushButton>
+#include <QTimer>
+
+#include <stdexcept>
+
+#include "main/frmAmbulatorio.h"
+#include "ui/ambulatorio_dialog.h"
+#include "ui/main_window.h"
+
+namespace ui {
+namespace {
+
+// A unique prefix of the demo region (Sulmona) and one that several share.
+constexpr const char* kOneMatchPrefix = "Sulm";
+constexpr const char* kSharedPrefix = "Pesc";
+
+class Pictures {
+ public:
+  explicit Pictures(std::string directory) : directory_(std::move(directory)) {}
+
+  void Take(QWidget* widget, const std::string& name) {
+    QCoreApplication::processEvents();
+    std::string file = name + ".png";
+    if (!widget->grab().save(QString::fromStdString(directory_ + "/" + file), "PNG"))
+      throw std::runtime_error("cannot write " + directory_ + "/" + file);
+    written_.push_back(file);
+  }
+
+  const std::vector<std::string>& written() const { return written_; }
+
+ private:
+  std::string directory_;
+  std::vector<std::string> written_;
+};
+
+// "Influenzale e Vit. D" as a file name: "influenzale-e-vit-d".
+std::string Slug(const QString& caption) {
+  std::string slug;
+  for (QChar c : caption.toLower()) {
+    if (c.isLetterOrNumber())
+      slug += c.toLatin1();
+    else if (!slug.empty() && slug.back() != '-')
+      slug += '-';
+  }
+  while (!slug.empty() && slug.back() == '-')
+    slug.pop_back();
+  return slug;
+}
+
+// Types a text key by key, as a user would, so that each change runs its handler.
+void Type(QWidget* edit, const QString& text) {
+  for (QChar c : text) {
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+    QCoreApplication::sendEvent(edit, &press);
+    QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+    QCoreApplication::sendEvent(edit, &release);
+  }
+}
+
+// Plays the user at the login dialog: its picture, the password, "&OK". A
+// refusal box is closed and the login cancelled, with its text kept.
+void Login(Pictures& pictures, const std::string& password, std::string& refusal) {
+  QWidget* modal = QApplication::activeModalWidget();
+  if (modal == nullptr) {
+    QTimer::singleShot(10,
+                       [&pictures, &password, &refusal] { Login(pictures, password, refusal); });
+    return;
+  }
+  if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+    refusal = box->text().toStdString();
+    box->accept();
+    QTimer::singleShot(10, [] {
+      if (QWidget* dialog = QApplication::activeModalWidget())
+        dialog->findChild<QPushButton*>("btnAnnulla")->click();
+    });
+    return;
+  }
+  pictures.Take(modal, "login-dialog");
+  modal->findChild<QLineEdit*>("editPassword")->setText(QString::fromStdString(password));
+  // A refusal shows a box: watch for it.
+  QTimer::singleShot(10, [&pictures, &password, &refusal] {
+    if (qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+      Login(pictures, password, refusal);
+  });
+  modal->findChild<QPushButton*>("btnOK")->click();
+}
+
+void TakeKinds(Pictures& pictures, MainWindow& window) {
+  for (const char* name : {"chk_influenza", "chk_influenza_vit_D", "chk_pneumococco",
+                           "chk_meningococco", "chk_tetano", "chk_covid", "chk_zoster"}) {
+    auto* radio = window.findChild<QAbstractButton*>(name);
+    radio->click();
+    pictures.Take(&window, "main-window-kind-" + Slug(radio->text()));
+  }
+  window.findChild<QAbstractButton*>("chk_influenza")->click();
+}
+
+void TakePracticeDialog(Pictures& pictures, MainWindow& window) {
+  for (auto [prefix, name] :
+       {std::pair{kOneMatchPrefix, "practice-dialog-prefix-found-once"},
+        std::pair{kSharedPrefix, "practice-dialog-prefix-shared-by-several"}}) {
+    TfrmDatiAmbulatorio form;
+    form.Session = window.form().FSession.get();
+    form.CodiceRegione = window.form().FCodiceRegione;
+    AmbulatorioDialog dialog(form, &window);
+    dialog.show();
+    Type(dialog.findChild<QLineEdit*>("edt_rampa"), QString::fromUtf8(prefix));
+    pictures.Take(&dialog, name);
+    dialog.reject();
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> WriteScreenshots(QtDesktop& desktop, const std::string& directory,
+                                          const std::string& password) {
+  Pictures pictures(directory);
+  MainWindow window(&desktop);
+  std::string refusal;
+  QTimer::singleShot(0, [&pictures, &password, &refusal] { Login(pictures, password, refusal); });
+  if (!window.Start())
+    throw std::runtime_error("the login failed" + (refusal.empty() ? "" : ": " + refusal));
+  window.show();
+  pictures.Take(&window, "main-window");
+  TakeKinds(pictures, window);
+  TakePracticeDialog(pictures, window);
+  window.close();
+  return pictures.written();
+}
+
+}  // namespace ui

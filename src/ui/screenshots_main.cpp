@@ -1,0 +1,31 @@
+// vaccinazioni-screenshots DIR PASSWORD: writes pictures of every window into
+// DIR, logged in as the user the login dialog proposes. Without a platform
+// named in QT_QPA_PLATFORM it draws offscreen.
+#include <QApplication>
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+
+#include "ui/qt_desktop.h"
+#include "ui/screenshots.h"
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: %s DIRECTORY PASSWORD\n", argv[0]);
+    return 2;
+  }
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  std::string directory = argv[1];
+  std::string password = argv[2];
+  QApplication application(argc, argv);
+  ui::QtDesktop desktop;
+  try {
+    for (const std::string& file : ui::WriteScreenshots(desktop, directory, password))
+      std::printf("%s/%s\n", directory.c_str(), file.c_str());
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "vaccinazioni-screenshots: %s\n", e.what());
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,51 @@
+// The Qt model of a grid: a thin adapter over the table engine (TDataSet)
+// and the grid's state (TGrid). Rows, order and filter stay in the engine;
+// the model answers what the engine shows (its display texts), the field
+// names as titles with the bold ones from the grid's state, and stores an
+// edit through the engine, which refuses a read-only field.
+//
+// The engine says nothing when it changes; Sync compares its revision and
+// tells the view: rows added during a run are announced as inserted (at the
+// end, then every row as changed, since the engine places a new row by its
+// order), rows removed as removed.
+#ifndef VACCINAZIONI_UI_TABLE_MODEL_H_
+#define VACCINAZIONI_UI_TABLE_MODEL_H_
+
+#include <QAbstractTableModel>
+
+#include <cstdint>
+#include <set>
+
+#include "form/controls.h"
+#include "form/dataset.h"
+
+namespace ui {
+
+class TableModel : public QAbstractTableModel {
+  Q_OBJECT
+
+ public:
+  TableModel(TDataSet& table, const TGrid& grid, QObject* parent = nullptr);
+
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+  int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+  QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+  QVariant headerData(int section, Qt::Orientation orientation,
+                      int role = Qt::DisplayRole) const override;
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
+  bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+
+  // Tells the view what changed in the table or the bold titles since the last call.
+  void Sync();
+
+ private:
+  TDataSet& table_;
+  const TGrid& grid_;
+  int rows_ = 0;  // what the view was last told
+  std::uint64_t revision_ = 0;
+  std::set<int> bold_;
+};
+
+}  // namespace ui
+
+#endif  // VACCINAZIONI_UI_TABLE_MODEL_H_

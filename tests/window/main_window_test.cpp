@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <stdexcept>
 
 #include "demo/installation.h"
@@ -21,6 +22,10 @@ struct PeriodCase {
   int month, day;
   int dal_year;  // the campaign starts on 31 August of this year
 };
+
+void PrintTo(const PeriodCase& c, std::ostream* out) {
+  *out << c.day << "/" << c.month;
+}
 
 class StartUpPeriod : public MainWindowTest, public ::testing::WithParamInterface<PeriodCase> {};
 
@@ -85,6 +90,10 @@ struct VersionCase {
   const char* version;  // "" removes zorvapat.exe after the login
   bool executor_choice;
 };
+
+void PrintTo(const VersionCase& c, std::ostream* out) {
+  *out << (*c.version != '\0' ? c.version : "no server file");
+}
 
 class ExecutorChoice : public MainWindowTest, public ::testing::WithParamInterface<VersionCase> {};
 
@@ -165,6 +174,10 @@ struct KindCase {
   TTipoVaccino kind;
   const char *vaccinabili, *stampa, *salva_vaccinabili, *salva, *save, *save_csv, *cohorts;
 };
+
+void PrintTo(const KindCase& c, std::ostream* out) {
+  *out << "kind " << static_cast<int>(c.kind) << (c.salva[1] == 'D' ? "" : " enabling the summary");
+}
 
 class KindSwitch : public MainWindowTest, public ::testing::WithParamInterface<KindCase> {};
 
@@ -283,6 +296,10 @@ struct RunEndCase {
   void (TForm1::*kind_click)();
   bool csv_shown;
 };
+
+void PrintTo(const RunEndCase& c, std::ostream* out) {
+  *out << c.login << (c.csv_shown ? " with" : " without") << " the regional button";
+}
 
 class VaccinationRunEnd : public MainWindowTest,
                           public ::testing::WithParamInterface<RunEndCase> {};

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "campaign/fascia.h"
+#include "extraction/vaccination_extraction.h"
 #include "foundation/tools.h"
 #include "foundation/zd_tools.h"
 #include "platform/clock.h"
@@ -163,6 +164,27 @@ void TForm1::edt_coorte2Change() {
 
 void TForm1::GridTitleClick(TGrid& grid, int column) {
   GridVacciniTitleClick(grid, column);
+}
+
+// "Estrai" and "Estrai NO VAX": the vaccination extraction.
+TCommandResult TForm1::btn_CaricaClick() {
+  return RunVaccinationExtraction(false);
+}
+
+TCommandResult TForm1::btn_EstraiNoVaxClick() {
+  return RunVaccinationExtraction(true);
+}
+
+TCommandResult TForm1::RunVaccinationExtraction(bool no_vax) {
+  btn_Carica.Enabled = false;
+  btn_EstraiNoVax.Enabled = false;
+  FNoVax = no_vax;
+  TCommandResult result = Run([this] { return extraction::ExtractVaccinations(*this); });
+  if (no_vax)
+    btn_Salva.Enabled = false;
+  btn_Carica.Enabled = true;
+  btn_EstraiNoVax.Enabled = true;
+  return result;
 }
 
 TCommandResult TForm1::Run(const std::function<TCommandResult()>& command) {

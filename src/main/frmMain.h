@@ -57,6 +57,12 @@ class TForm1 : public TMainWindowState {
   // The title click of either grid (column = field position).
   void GridTitleClick(TGrid& grid, int column);
 
+  // "Estrai" and "Estrai NO VAX": the vaccination extraction, given or
+  // refused, with both extraction buttons disabled while it runs. After the
+  // refusals "Riepilogo..." stays disabled.
+  TCommandResult btn_CaricaClick();
+  TCommandResult btn_EstraiNoVaxClick();
+
   // Runs a command with the window's input locked; an error that escapes
   // it is shown in a box with its text and comes back as kFailed.
   TCommandResult Run(const std::function<TCommandResult()>& command);
@@ -69,6 +75,7 @@ class TForm1 : public TMainWindowState {
   bool Login();
   void SetDefaultPeriod();
   void ReadHostProperties();
+  TCommandResult RunVaccinationExtraction(bool no_vax);
 
   TLoginRunner show_login_;
   bool terminated_ = false;

@@ -1,0 +1,329 @@
+#include "extraction/vaccination_extraction.h"
+
+#include <optional>
+
+#include "campaign/fascia.h"
+#include "campaign/risk_categories.h"
+#include "extraction/host_run.h"
+#include "foundation/tools.h"
+#include "platform/desktop.h"
+
+namespace extraction {
+namespace {
+
+constexpr const char* kHostDate = "yyyy-mm-dd";
+
+// The host's refusal mark; a lower-case "x" is no refusal.
+constexpr const char* kRefused = "X";
+
+// The elderly without a category of their own are counted in the first one.
+constexpr const char* kElderlyCategory = "A01";
+
+// The second-dose search looks this far back for an earlier dose of the kind.
+constexpr int kSecondDoseDays = 150;
+constexpr int kSecondDoseAgeLimit = 10;
+
+// Descriptions of the health category and of the condition are cut here,
+// whatever the width of their fields.
+constexpr int kDescriptionLength = 60;
+
+std::string HostDate(platform::TDateTime date) {
+  return tools::format_date_locale(date, kHostDate);
+}
+
+// Gives a button its caption back however the run ends.
+class TCaptionKeeper {
+ public:
+  explicit TCaptionKeeper(TButton& button) : button_(button), caption_(button.Caption) {}
+  ~TCaptionKeeper() { button_.Caption = caption_; }
+  TCaptionKeeper(const TCaptionKeeper&) = delete;
+  TCaptionKeeper& operator=(const TCaptionKeeper&) = delete;
+
+ private:
+  TButton& button_;
+  std::string caption_;
+};
+
+// One run: its inputs noted at the start, its host objects, and the
+// prescriber cache. The host calls of a row are made in the order below.
+class TVaccinationRun {
+ public:
+  TVaccinationRun(TMainWindowState& window, const THostWatch& watch);
+
+  TCommandResult Run();
+
+ private:
+  enum class TRowOutcome { kSkipped, kKept, kLost };
+
+  std::string Filter() const;
+  TRowOutcome Walk(int i);
+  std::optional<platform::TDateTime> Retained();
+  void FillPatient(TRow& row, platform::TDateTime given, int& age);
+  void FillVaccine(TRow& row);
+  void FillPrescriber(TRow& row);
+  void ApplyElderlyCategory(TRow& row, int age);
+  std::string SecondDose(const std::string& key, platform::TDateTime given);
+  void Set(TRow& row, const char* field, const std::string& value) {
+    w_.ClientDSVaccini.SetText(row, field, value);
+  }
+
+  // An attribute of the current row of the run's dataset.
+  std::string RowAttribute(const char* name) {
+    return session_.call_method_pipe(handle_, "leggi_attributo", name);
+  }
+  // An attribute of the patient made current by select_single.
+  std::string PatientAttribute(const char* name) { return session_.leggi_attributo(name); }
+
+  TMainWindowState& w_;
+  Tzd_wrap_zorvapat& session_;
+  const THostWatch& watch_;
+  // Noted at the start: the window takes no input meanwhile, but the run
+  // must not depend on that.
+  const bool solo_asl_;
+  const bool anche_non_in_carico_;
+  std::string handle_;         // H: the vaccinations of the period
+  std::string search_handle_;  // H2: the second-dose search
+  // The prescriber cache: the last professional looked up and the answer.
+  std::string prescriber_id_;
+  std::string prescriber_fiscal_code_;
+};
+
+TVaccinationRun::TVaccinationRun(TMainWindowState& window, const THostWatch& host_watch)
+    : w_(window),
+      session_(*window.FSession),
+      watch_(host_watch),
+      solo_asl_(window.chk_solo_asl.Checked),
+      anche_non_in_carico_(window.cbx_anche_non_in_carico.Checked) {}
+
+// "codice=%|titolare=U01|dalla_data=2015-09-01|alla_data=2016-01-31|filtro_vaccini_eseguiti"
+std::string TVaccinationRun::Filter() const {
+  std::string filter = "codice=%";
+  bool by_executor = w_.FSceltaEsecutore && w_.rbEsecutore.Checked;
+  filter += (by_executor ? "|esecutore=" : "|titolare=") + w_.FUser.UserId();
+  filter += "|dalla_data=" + HostDate(w_.edt_Dal.Date);
+  filter += "|alla_data=" + HostDate(w_.edt_Al.Date);
+  filter += "|filtro_vaccini_eseguiti";
+  return filter;
+}
+
+TCommandResult TVaccinationRun::Run() {
+  w_.FFascia.LoadKind(w_.FTipoVaccino, w_.edt_coorte1.Text, w_.edt_coorte2.Text);
+  w_.ResetHeader();
+  w_.SelectView(true);
+  const std::string filter = Filter();
+
+  THostObject h1(session_, "i_hl_dataset", "vaccino");
+  THostObject h2(session_, "i_hl_dataset", "vaccino");
+  THostObject hv(session_, "i_vaccino", "");
+  w_.FUsaIVaccino = !hv.blank();
+  if (w_.FUsaIVaccino)
+    h1.destroy();
+  handle_ = w_.FUsaIVaccino ? hv.handle() : h1.handle();
+  search_handle_ = h2.handle();
+  const int rows = tools::string2int(session_.call_method_pipe(handle_, "carica", filter), 10);
+
+  prescriber_id_.clear();
+  prescriber_fiscal_code_.clear();
+  w_.EmptyTable(w_.ClientDSVaccini);
+  platform::WaitCursor wait;
+  w_.PresentVaccinationColumns();
+  TCommandResult result;
+  {
+    const TCaptionKeeper keeper(w_.btn_Carica);
+    for (int i = 1; i <= rows; ++i) {
+      w_.btn_Carica.Caption = std::to_string(i) + " di " + std::to_string(rows);
+      platform::desktop().process_events();
+      ++result.rows_walked;
+      if (Walk(i) == TRowOutcome::kLost)
+        break;
+    }
+  }
+  w_.VaccinationRunEnded();
+  result.rows_kept = w_.FNumVaccinazioni;
+  if (!watch_.Intact())
+    result.outcome = TCommandOutcome::kIncomplete;
+  return result;
+}
+
+// One host row: the tests that can skip it first, then every field.
+TVaccinationRun::TRowOutcome TVaccinationRun::Walk(int i) {
+  session_.call_method_pipe(handle_, "setrow", std::to_string(i));
+  if (solo_asl_ && !tools::string2bool(RowAttribute("vaccino_fornito_da_asl")))
+    return watch_.Intact() ? TRowOutcome::kSkipped : TRowOutcome::kLost;
+  const std::string code = RowAttribute("codice_zd_vaccino");
+  if (!w_.IsSelectedKindVaccine(code))
+    return watch_.Intact() ? TRowOutcome::kSkipped : TRowOutcome::kLost;
+  const std::string key = tools::string2hex(RowAttribute("id_paziente_zd"));
+  session_.select_single(key);
+  std::optional<platform::TDateTime> given = Retained();
+  if (!given)
+    return watch_.Intact() ? TRowOutcome::kSkipped : TRowOutcome::kLost;
+
+  TDataSet& table = w_.ClientDSVaccini;
+  TRow row = table.NewRow();
+  Set(row, "id", tools::string2hex(PatientAttribute("id_paziente_zd")));
+  Set(row, "idrow", tools::string2hex(RowAttribute("id_vaccino_zd")));
+  Set(row, "Tipo", code);
+  table.SetDate(row, "Data", *given);
+  int age = 0;
+  FillPatient(row, *given, age);
+  FillVaccine(row);
+  FillPrescriber(row);
+  Set(row, "luogo_esecuzione", RowAttribute("luogo_esecuzione"));
+  if (tools::string2bool(RowAttribute("vaccino_fornito_da_asl")))
+    Set(row, "vaccino_fornito_da_asl", "1");
+  Set(row, "data_scadenza_lotto", RowAttribute("data_scadenza_lotto"));
+  Set(row, "numero_lotto", RowAttribute("lotto"));
+  Set(row, "Fascia", w_.FFascia.BandOf(age));
+  ApplyElderlyCategory(row, age);
+  if (age < kSecondDoseAgeLimit)
+    Set(row, "SecondaDose", SecondDose(key, *given));
+
+  // A row read across a restart may hold the doctor's data or nothing.
+  if (!watch_.Intact())
+    return TRowOutcome::kLost;
+  table.Append(std::move(row));
+  ++w_.FNumVaccinazioni;
+  return TRowOutcome::kKept;
+}
+
+// The refusal mark and the care dates; the vaccination date of a row that
+// is kept, nothing for one that is skipped.
+std::optional<platform::TDateTime> TVaccinationRun::Retained() {
+  const bool refused = RowAttribute("vaccino_flag_vari") == kRefused;
+  if (refused != w_.FNoVax)
+    return std::nullopt;
+  const platform::TDateTime given = tools::string2date(RowAttribute("data_esecuzione"), kHostDate);
+  if (!anche_non_in_carico_) {
+    // Kept on the day of the choice and on the day of the revocation.
+    const platform::TDateTime chosen =
+        tools::string2date(PatientAttribute("data_scelta"), kHostDate);
+    const platform::TDateTime revoked =
+        tools::string2date(PatientAttribute("data_revoca"), kHostDate);
+    if (given < chosen || (given > revoked && revoked > 0))
+      return std::nullopt;
+  }
+  return given;
+}
+
+void TVaccinationRun::FillPatient(TRow& row, platform::TDateTime given, int& age) {
+  Set(row, "CodiceFiscale", PatientAttribute("codice_fiscale"));
+  Set(row, "Cognome", PatientAttribute("cognome"));
+  Set(row, "Nome", PatientAttribute("nome"));
+  Set(row, "Sesso", PatientAttribute("sesso"));
+  Set(row, "comune_residenza", PatientAttribute("residenza_comune"));
+  const platform::TDateTime birth = tools::string2date(PatientAttribute("data_nascita"), kHostDate);
+  w_.ClientDSVaccini.SetDate(row, "DataNascita", birth);
+  Set(row, "Telefono", PatientAttribute("telefono"));
+  Set(row, "Cellulare", PatientAttribute("persona\\telefono_cellulare"));
+  // Empty parts keep their separators: "    ()" for an empty address.
+  std::string address = PatientAttribute("persona\\domicilio\\indirizzo\\via_piazza");
+  address += " " + PatientAttribute("persona\\domicilio\\indirizzo\\numero_civico");
+  address += " " + PatientAttribute("persona\\domicilio\\indirizzo\\cap");
+  address += " " + PatientAttribute("persona\\domicilio\\indirizzo\\comune");
+  address += " (" + PatientAttribute("persona\\domicilio\\indirizzo\\sigla_provincia") + ")";
+  Set(row, "Indirizzo", address);
+  age = fascia::AgeByYear(birth, given);
+  Set(row, "Età", std::to_string(age));
+  Set(row, "EMail", PatientAttribute("persona\\e-mail"));
+}
+
+void TVaccinationRun::FillVaccine(TRow& row) {
+  if (w_.FNoVax) {
+    Set(row, "no_vax", RowAttribute("codice_no_vax"));
+  } else {
+    Set(row, "Minsan", RowAttribute("codice_minsan"));
+    Set(row, "Farmaco", RowAttribute("nome_farmaco"));
+    Set(row, "Lotto", RowAttribute("lotto_e_scadenza"));
+    Set(row, "Dose", RowAttribute("numero_richiamo"));
+  }
+  if (w_.FUsaIVaccino) {
+    Set(row, "Categoria_Sanitaria", RowAttribute("codice_zd_categoria_rischio_vaccino_sani"));
+    Set(row, "Categoria_Sanitaria_reg",
+        RowAttribute("codice_reg_zd_categoria_rischio_vaccino_sani"));
+    Set(row, "Condizione", RowAttribute("codice_zd_categoria_rischio_vaccino_cond"));
+    Set(row, "Condizione_reg", RowAttribute("codice_reg_zd_categoria_rischio_vaccino_cond"));
+    Set(row, "Categoria Sanitaria Descrizione",
+        CutToWidth(RowAttribute("descrizione_zd_categoria_rischio_vaccino_sani"),
+                   kDescriptionLength));
+    Set(row, "Condizione Descrizione",
+        CutToWidth(RowAttribute("descrizione_zd_categoria_rischio_vaccino_cond"),
+                   kDescriptionLength));
+  }
+  Set(row, "Categoria Descrizione", RowAttribute("nome_categoria_rischio_vaccino"));
+  Set(row, "Categoria", RowAttribute("codice_zd_categoria_rischio_vaccino"));
+  Set(row, "Nota", RowAttribute("breve_nota_vaccino"));
+}
+
+// Consecutive rows of one professional cost one lookup. A row without a
+// professional has no fiscal code and asks the host nothing.
+void TVaccinationRun::FillPrescriber(TRow& row) {
+  const std::string id = RowAttribute("id_inoculatore_zd");
+  if (id != prescriber_id_) {
+    prescriber_fiscal_code_ = id.empty() ? "" : UserAttribute(session_, id, "codice_fiscale");
+    prescriber_id_ = id;
+  }
+  Set(row, "CodiceFiscalePrescrittore", prescriber_fiscal_code_);
+}
+
+// Influenza from 60 and pneumococcal from 65 count the elderly without a
+// category in the first one; a category the host gave stays.
+void TVaccinationRun::ApplyElderlyCategory(TRow& row, int age) {
+  const bool elderly = (w_.FTipoVaccino == tvInfluenza && age >= 60) ||
+                       (w_.FTipoVaccino == tvPneumococco && age >= 65);
+  if (!elderly || !w_.ClientDSVaccini.TextOf(row, "Categoria").empty())
+    return;
+  Set(row, "Categoria", kElderlyCategory);
+  Set(row, "Categoria Descrizione", risk_categories::CategoryDescription(w_.FTipoVaccino, "1"));
+}
+
+// "1" when the child had a dose of the kind in the 150 days before this
+// one, by anyone; "0" otherwise. A refusal is no dose.
+std::string TVaccinationRun::SecondDose(const std::string& key, platform::TDateTime given) {
+  const std::string filter = "codice=" + key + "|dalla_data=" + HostDate(given - kSecondDoseDays) +
+                             "|alla_data=" + HostDate(given - 1) + "|filtro_vaccini_eseguiti";
+  const int rows =
+      tools::string2int(session_.call_method_pipe(search_handle_, "carica", filter), 10);
+  std::string second = "0";
+  for (int j = 1; j <= rows; ++j) {
+    session_.call_method_pipe(search_handle_, "setrow", std::to_string(j));
+    const std::string code =
+        session_.call_method_pipe(search_handle_, "leggi_attributo", "codice_zd_vaccino");
+    if (w_.IsSelectedKindVaccine(code) &&
+        session_.call_method_pipe(search_handle_, "leggi_attributo", "vaccino_flag_vari") !=
+            kRefused) {
+      second = "1";
+    }
+  }
+  return second;
+}
+
+// Characters of a UTF-8 text.
+std::size_t Characters(const std::string& text) {
+  std::size_t count = 0;
+  for (char c : text)
+    count += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+  return count;
+}
+
+}  // namespace
+
+TCommandResult ExtractVaccinations(TMainWindowState& w) {
+  const THostWatch watch(*w.FSession);
+  TCommandResult result = TVaccinationRun(w, watch).Run();
+  if (result.outcome == TCommandOutcome::kIncomplete) {
+    THostWatch::ReportIncomplete();
+    result.message = kIncompleteText;
+  }
+  return result;
+}
+
+std::string UserAttribute(Tzd_wrap_zorvapat& session, const std::string& id,
+                          const std::string& attribute) {
+  const std::string h = session.get_hl_professionista();
+  const std::string userid = Characters(id) == 7 ? tools::string2hex(id) : id;
+  const int n = tools::string2int(session.call_method_pipe(h, "carica", "userid=" + userid), 10);
+  return n > 0 ? session.call_method_pipe(h, "leggi_attributo", attribute) : "";
+}
+
+}  // namespace extraction

@@ -4,6 +4,7 @@
 
 #include "platform/codepage.h"
 #include "platform/locale_profile.h"
+#include "xls/byte_coding.h"
 
 namespace BIFFRecs {
 namespace {
@@ -68,23 +69,41 @@ constexpr std::uint16_t kFirstUserFormat = 59;
 constexpr std::size_t kMaxNameLength = 255;
 
 std::uint16_t get16(const Bytes& b, std::size_t at) {
-  return static_cast<std::uint16_t>(b[at] | (b[at + 1] << 8));
+  return byte_coding::Decode16(&b[at]);
 }
 void put16(Bytes& b, std::size_t at, unsigned v) {
-  b[at] = static_cast<std::uint8_t>(v);
-  b[at + 1] = static_cast<std::uint8_t>(v >> 8);
+  byte_coding::Encode16(&b[at], v);
 }
 std::uint32_t get32(const Bytes& b, std::size_t at) {
-  return static_cast<std::uint32_t>(get16(b, at)) |
-         (static_cast<std::uint32_t>(get16(b, at + 2)) << 16);
+  return byte_coding::Decode32(&b[at]);
 }
 void put32(Bytes& b, std::size_t at, std::uint32_t v) {
-  put16(b, at, v & 0xFFFF);
-  put16(b, at + 2, v >> 16);
+  byte_coding::Encode32(&b[at], v);
 }
 void append16(Bytes& b, unsigned v) {
-  b.push_back(static_cast<std::uint8_t>(v));
-  b.push_back(static_cast<std::uint8_t>(v >> 8));
+  byte_coding::Append16(b, v);
+}
+
+// The sections of the currency formats by the system's currency settings:
+// C stands for the currency symbol, N for the number part; every other
+// character is written as it is.
+constexpr std::array<std::string_view, 4> kPositiveCurrency = {"C N", "N C", "C  N", "N  C"};
+constexpr std::array<std::string_view, 16> kNegativeCurrency = {
+    "(CN)", "-CN",  "C-N",  "CN-",  "(NC)", "-NC",  "N-C",   "NC-",
+    "-N C", "-C N", "N C-", "C N-", "C -N", "N- C", "(C N)", "(N C)"};
+
+std::string expand_currency(std::string_view section, const std::string& c, std::string_view n) {
+  std::string out;
+  for (char ch : section) {
+    if (ch == 'C') {
+      out += c;
+    } else if (ch == 'N') {
+      out += n;
+    } else {
+      out += ch;
+    }
+  }
+  return out;
 }
 
 std::uint16_t number_format_index(const TCellFormat& format, int position) {
@@ -203,76 +222,18 @@ std::string currency_pattern(std::string_view number_part) {
       break;
     }
   }
-  const std::string n(number_part);
-  std::string pattern;
-  switch (locale.positive_currency_format) {
-    case 0:
-      pattern = c + " " + n;
-      break;
-    case 1:
-      pattern = n + " " + c;
-      break;
-    case 2:
-      pattern = c + "  " + n;
-      break;
-    case 3:
-      pattern = n + "  " + c;
-      break;
-    default:
-      pattern = n;
-      break;
-  }
-  switch (locale.negative_currency_format) {
-    case 0:
-      pattern += ";(" + c + n + ")";
-      break;
-    case 1:
-      pattern += ";-" + c + n;
-      break;
-    case 2:
-      pattern += ";" + c + "-" + n;
-      break;
-    case 3:
-      pattern += ";" + c + n + "-";
-      break;
-    case 4:
-      pattern += ";(" + n + c + ")";
-      break;
-    case 5:
-      pattern += ";-" + n + c;
-      break;
-    case 6:
-      pattern += ";" + n + "-" + c;
-      break;
-    case 7:
-      pattern += ";" + n + c + "-";
-      break;
-    case 8:
-      pattern += ";-" + n + " " + c;
-      break;
-    case 9:
-      pattern += ";-" + c + " " + n;
-      break;
-    case 10:
-      pattern += ";" + n + " " + c + "-";
-      break;
-    case 11:
-      pattern += ";" + c + " " + n + "-";
-      break;
-    case 12:
-      pattern += ";" + c + " -" + n;
-      break;
-    case 13:
-      pattern += ";" + n + "- " + c;
-      break;
-    case 14:
-      pattern += ";(" + c + " " + n + ")";
-      break;
-    case 15:
-      pattern += ";(" + n + " " + c + ")";
-      break;
-    default:
-      break;
+  const auto setting = [](int value, std::size_t count) {
+    return value >= 0 && static_cast<std::size_t>(value) < count;
+  };
+  // Any other positive setting leaves the symbol out; any other negative
+  // setting appends no negative section.
+  std::string pattern =
+      setting(locale.positive_currency_format, kPositiveCurrency.size())
+          ? expand_currency(kPositiveCurrency[locale.positive_currency_format], c, number_part)
+          : std::string(number_part);
+  if (setting(locale.negative_currency_format, kNegativeCurrency.size())) {
+    pattern +=
+        ";" + expand_currency(kNegativeCurrency[locale.negative_currency_format], c, number_part);
   }
   return pattern;
 }

@@ -17,6 +17,8 @@
 #include <string_view>
 #include <vector>
 
+#include "xls/record_numbers.h"
+
 namespace BIFFRecs {
 
 // Every failure of the workbook writer and of its formats.
@@ -171,12 +173,12 @@ struct TBIFFRecord {
   bool Direct = false;
 };
 
-// Record numbers used by the style block.
-inline constexpr std::uint16_t kFormat = 0x041E;
-inline constexpr std::uint16_t kXF = 0x00E0;
-inline constexpr std::uint16_t kFont = 0x0031;
-inline constexpr std::uint16_t kStyle = 0x0293;
-inline constexpr std::uint16_t kPalette = 0x0092;
+// Record numbers of the style block.
+using record_numbers::kFont;
+using record_numbers::kFormat;
+using record_numbers::kPalette;
+using record_numbers::kStyle;
+using record_numbers::kXF;
 
 // Palette index of a colour: xcBlack 8, xcWhite 9, xcNoColor 64 (automatic).
 std::uint8_t palette_index(TExcelColor color);

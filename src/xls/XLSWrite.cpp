@@ -1,79 +1,20 @@
 #include "xls/XLSWrite.h"
 
 #include <algorithm>
-#include <bit>
 
 #include "platform/codepage.h"
 #include "platform/locale_profile.h"
+#include "platform/output_file.h"
+#include "xls/byte_coding.h"
 #include "xls/compound_document.h"
-#include "xls/output_file.h"
+#include "xls/record_numbers.h"
 #include "xls/shared_string_table.h"
 #include "xls/workbook_stream.h"
 
 namespace XLSWrite {
 namespace {
 
-// Workbook globals.
-constexpr std::uint16_t kBOF = 0x0809;
-constexpr std::uint16_t kWriteAccess = 0x005C;
-constexpr std::uint16_t kCodePage = 0x0042;
-constexpr std::uint16_t kDSF = 0x0161;
-constexpr std::uint16_t kTabId = 0x013D;
-constexpr std::uint16_t kFnGroupCount = 0x009C;
-constexpr std::uint16_t kWindowProtect = 0x0019;
-constexpr std::uint16_t kProtect = 0x0012;
-constexpr std::uint16_t kPassword = 0x0013;
-constexpr std::uint16_t kProt4Rev = 0x01AF;
-constexpr std::uint16_t kProt4RevPass = 0x01BC;
-constexpr std::uint16_t kWindow1 = 0x003D;
-constexpr std::uint16_t kBackup = 0x0040;
-constexpr std::uint16_t kHideObj = 0x008D;
-constexpr std::uint16_t kDateMode = 0x0022;
-constexpr std::uint16_t kPrecision = 0x000E;
-constexpr std::uint16_t kRefreshAll = 0x01B7;
-constexpr std::uint16_t kBookBool = 0x00DA;
-constexpr std::uint16_t kUsesElfs = 0x0160;
-constexpr std::uint16_t kBoundSheet = 0x0085;
-constexpr std::uint16_t kCountry = 0x008C;
-constexpr std::uint16_t kExternCount = 0x0016;
-constexpr std::uint16_t kExternSheet = 0x0017;
-constexpr std::uint16_t kEOF = 0x000A;
-
-// Worksheet beginning.
-constexpr std::uint16_t kUncalced = 0x005E;
-constexpr std::uint16_t kCalcMode = 0x000D;
-constexpr std::uint16_t kCalcCount = 0x000C;
-constexpr std::uint16_t kRefMode = 0x000F;
-constexpr std::uint16_t kIteration = 0x0011;
-constexpr std::uint16_t kDelta = 0x0010;
-constexpr std::uint16_t kSaveRecalc = 0x005F;
-constexpr std::uint16_t kPrintHeaders = 0x002A;
-constexpr std::uint16_t kPrintGridlines = 0x002B;
-constexpr std::uint16_t kGridSet = 0x0082;
-constexpr std::uint16_t kGuts = 0x0080;
-constexpr std::uint16_t kDefaultRowHeight = 0x0225;
-constexpr std::uint16_t kWsBool = 0x0081;
-constexpr std::uint16_t kHeader = 0x0014;
-constexpr std::uint16_t kFooter = 0x0015;
-constexpr std::uint16_t kHCenter = 0x0083;
-constexpr std::uint16_t kVCenter = 0x0084;
-constexpr std::uint16_t kLeftMargin = 0x0026;
-constexpr std::uint16_t kRightMargin = 0x0027;
-constexpr std::uint16_t kTopMargin = 0x0028;
-constexpr std::uint16_t kBottomMargin = 0x0029;
-constexpr std::uint16_t kSetup = 0x00A1;
-constexpr std::uint16_t kReservedFiller = 0x0000;
-constexpr std::uint16_t kDefColWidth = 0x0055;
-constexpr std::uint16_t kDimensions = 0x0200;
-
-// Cells and the worksheet end.
-constexpr std::uint16_t kLabelSst = 0x00FD;
-constexpr std::uint16_t kLabel = 0x0204;
-constexpr std::uint16_t kNumber = 0x0203;
-constexpr std::uint16_t kColInfo = 0x007D;
-constexpr std::uint16_t kWindow2 = 0x023E;
-constexpr std::uint16_t kSelection = 0x001D;
-constexpr std::uint16_t kMergedCells = 0x00E5;
+using namespace record_numbers;  // NOLINT(google-build-using-namespace): the file's vocabulary
 
 constexpr std::uint16_t kGlobalsType = 0x0005;
 constexpr std::uint16_t kWorksheetType = 0x0010;
@@ -84,7 +25,16 @@ constexpr std::size_t kMaxBiff8Chars = 32767;
 constexpr std::size_t kMaxBiff5Bytes = 255;
 constexpr std::size_t kMaxSheetNameChars = 255;  // one length byte
 constexpr std::size_t kMaxBiff5SheetName = 254;  // EXTERNSHEET stores length + 1 in a byte
-constexpr int kMaxCoordinate = 0xFFFF;           // rows and columns are 16-bit fields
+
+// The grid of a sheet: 256 columns; 65536 rows in BIFF8, 16384 in BIFF5.
+// Readers refuse a whole workbook holding a coordinate beyond it.
+constexpr int kMaxColumn = 255;
+constexpr int kMaxRowBiff8 = 65535;
+constexpr int kMaxRowBiff5 = 16383;
+
+std::string out_of_range(const std::string& where) {
+  return where + ": Row or column out of range";
+}
 
 std::string cell_message(int Row, int Col, const std::string& text) {
   return "Cell R" + std::to_string(Row) + ",C" + std::to_string(Col) + ": " + text;
@@ -141,44 +91,37 @@ void TCustomXLSWrite::SetReservedExtnamesSize(int size) {
 // ---------------------------------------------------------------------------
 // Records
 
-void TCustomXLSWrite::reserve_data(std::size_t size) {
+std::uint8_t* TCustomXLSWrite::reserve_data(std::size_t size) {
   if (length_ + size > buffer_.size()) {
     throw EXLSError("Data size to large, max " + std::to_string(max_buffsize_) + " bytes");
   }
+  std::uint8_t* at = buffer_.data() + length_;
+  length_ += size;
+  return at;
 }
 
 void TCustomXLSWrite::put8(unsigned v) {
-  reserve_data(1);
-  buffer_[length_++] = static_cast<std::uint8_t>(v);
+  *reserve_data(1) = static_cast<std::uint8_t>(v);
 }
 
 void TCustomXLSWrite::put16(unsigned v) {
-  reserve_data(2);
-  buffer_[length_++] = static_cast<std::uint8_t>(v);
-  buffer_[length_++] = static_cast<std::uint8_t>(v >> 8);
+  byte_coding::Encode16(reserve_data(2), v);
 }
 
 void TCustomXLSWrite::put32(std::uint32_t v) {
-  put16(v & 0xFFFF);
-  put16(v >> 16);
+  byte_coding::Encode32(reserve_data(4), v);
 }
 
 void TCustomXLSWrite::put_double(double v) {
-  const auto bits = std::bit_cast<std::uint64_t>(v);
-  put32(static_cast<std::uint32_t>(bits));
-  put32(static_cast<std::uint32_t>(bits >> 32));
+  byte_coding::EncodeDouble(reserve_data(8), v);
 }
 
 void TCustomXLSWrite::put_bytes(const void* data, std::size_t size) {
-  reserve_data(size);
-  std::copy_n(static_cast<const std::uint8_t*>(data), size, buffer_.begin() + length_);
-  length_ += size;
+  std::copy_n(static_cast<const std::uint8_t*>(data), size, reserve_data(size));
 }
 
 void TCustomXLSWrite::put_zeros(std::size_t size) {
-  reserve_data(size);
-  std::fill_n(buffer_.begin() + length_, size, 0);
-  length_ += size;
+  std::fill_n(reserve_data(size), size, 0);
 }
 
 void TCustomXLSWrite::write_record(std::uint16_t number) {
@@ -189,24 +132,30 @@ void TCustomXLSWrite::write_record(std::uint16_t number) {
       throw EXLSError("Data size to large, max " + std::to_string(max_buffsize_) + " bytes");
     }
   }
-  const std::uint8_t head[4] = {static_cast<std::uint8_t>(header.RecNo),
-                                static_cast<std::uint8_t>(header.RecNo >> 8),
-                                static_cast<std::uint8_t>(header.DataLength),
-                                static_cast<std::uint8_t>(header.DataLength >> 8)};
+  std::uint8_t head[4];
+  byte_coding::Encode16(head, header.RecNo);
+  byte_coding::Encode16(head + 2, header.DataLength);
   stream_->write(head, sizeof head);
   stream_->write(buffer_.data(), header.DataLength);
 }
 
+// A record holding the single 16-bit value n.
 void TCustomXLSWrite::write_value(std::uint16_t number, unsigned value) {
   begin_record();
   put16(value);
   write_record(number);
 }
 
+void TCustomXLSWrite::write_empty(std::uint16_t number) {
+  begin_record();
+  write_record(number);
+}
+
+// Constant tables go to the stream as they are, past the record hook.
 void TCustomXLSWrite::write_direct(std::uint16_t number, const std::vector<std::uint8_t>& data) {
-  const std::uint8_t head[4] = {
-      static_cast<std::uint8_t>(number), static_cast<std::uint8_t>(number >> 8),
-      static_cast<std::uint8_t>(data.size()), static_cast<std::uint8_t>(data.size() >> 8)};
+  std::uint8_t head[4];
+  byte_coding::Encode16(head, number);
+  byte_coding::Encode16(head + 2, static_cast<std::uint32_t>(data.size()));
   stream_->write(head, sizeof head);
   stream_->write(data.data(), data.size());
 }
@@ -228,6 +177,26 @@ std::string TCustomXLSWrite::sheet_name_bytes(const std::string& name, bool& wid
   if (bytes.size() > kMaxBiff5SheetName)
     bytes.resize(kMaxBiff5SheetName);
   return bytes;
+}
+
+// BOF: version, substream type, build, year; BIFF8 adds the history flags
+// and the lowest version.
+void TCustomXLSWrite::write_bof(std::uint16_t type) {
+  begin_record();
+  if (version_ == xls97) {
+    put16(0x0600);
+    put16(type);
+    put16(0);
+    put16(kYear);
+    put32(0);
+    put32(6);
+  } else {
+    put16(0x0500);
+    put16(type);
+    put16(kBiff5Build);
+    put16(kYear);
+  }
+  write_record(kBOF);
 }
 
 void TCustomXLSWrite::write_window1() {
@@ -268,14 +237,7 @@ void TCustomXLSWrite::write_boundsheets() {
 }
 
 void TCustomXLSWrite::write_globals_biff8() {
-  begin_record();
-  put16(0x0600);
-  put16(kGlobalsType);
-  put16(0);
-  put16(kYear);
-  put32(0);
-  put32(6);
-  write_record(kBOF);
+  write_bof(kGlobalsType);
 
   begin_record();
   for (unsigned v : {0x01u, 0x00u, 0x00u, 0x58u})
@@ -306,19 +268,11 @@ void TCustomXLSWrite::write_globals_biff8() {
   write_style_block();
   write_value(kUsesElfs, 1);
   write_boundsheets();
-  begin_record();
-  put16(1);
-  put16(1);
-  write_record(kCountry);
+  write_country();
 }
 
 void TCustomXLSWrite::write_globals_biff5() {
-  begin_record();
-  put16(0x0500);
-  put16(kGlobalsType);
-  put16(kBiff5Build);
-  put16(kYear);
-  write_record(kBOF);
+  write_bof(kGlobalsType);
 
   begin_record();
   put8(0);  // an empty user name
@@ -362,66 +316,80 @@ void TCustomXLSWrite::write_globals() {
 }
 
 // ---------------------------------------------------------------------------
-// Worksheets
+// Worksheet opening, one function per record that is more than a value
 
 void TCustomXLSWrite::begin_sheet() {
   if (!globals_pending_)
     end_sheet();
   globals_pending_ = false;
-  begin_record();
-  write_record(kEOF);
-  const std::uint64_t bof = stream_->position();
+  write_empty(kEOF);
+  // The sheet's BOUNDSHEET learns where its BOF is.
   stream_->write32(sheet_offset_fields_.at(static_cast<std::size_t>(sheets_begun_)),
-                   static_cast<std::uint32_t>(bof));
+                   static_cast<std::uint32_t>(stream_->position()));
   ++sheets_begun_;
+  write_sheet_opening();
+  stream_->begin_cells();
+}
 
-  const bool biff8 = version_ == xls97;
-  begin_record();
-  if (biff8) {
-    put16(0x0600);
-    put16(kWorksheetType);
-    put16(0);
-    put16(kYear);
-    put32(0);
-    put32(6);
-  } else {
-    put16(0x0500);
-    put16(kWorksheetType);
-    put16(kBiff5Build);
-    put16(kYear);
-  }
-  write_record(kBOF);
-
+void TCustomXLSWrite::write_sheet_opening() {
+  write_bof(kWorksheetType);
   write_value(kUncalced, 0);
   write_value(kCalcMode, 1);
   write_value(kCalcCount, 100);
   write_value(kRefMode, 1);
   write_value(kIteration, 0);
-  begin_record();
-  put_double(0.001);
-  write_record(kDelta);
+  write_delta();
   write_value(kSaveRecalc, 1);
   write_value(kPrintHeaders, 0);
   write_value(kPrintGridlines, 0);
   write_value(kGridSet, 1);
+  write_guts();
+  write_default_row_height();
+  write_country();
+  write_value(kWsBool, 0x04C1);
+  write_empty(kHeader);
+  write_empty(kFooter);
+  write_value(kHCenter, 0);
+  write_value(kVCenter, 0);
+  write_margins();
+  write_setup();
+  write_sheet_link_table();
+  write_reserved_filler();
+  write_value(kDefColWidth, 8);
+}
+
+// DELTA: the largest change of an iteration, a double.
+void TCustomXLSWrite::write_delta() {
+  begin_record();
+  put_double(0.001);
+  write_record(kDelta);
+}
+
+// GUTS: no outline: row and column gutters and levels all 0.
+void TCustomXLSWrite::write_guts() {
   begin_record();
   put_zeros(8);
   write_record(kGuts);
+}
+
+// DEFAULTROWHEIGHT: flags 0, height 255 twips.
+void TCustomXLSWrite::write_default_row_height() {
   begin_record();
   put16(0);
   put16(255);
   write_record(kDefaultRowHeight);
+}
+
+// COUNTRY: the user interface and the system settings, both 1.
+void TCustomXLSWrite::write_country() {
   begin_record();
   put16(1);
   put16(1);
   write_record(kCountry);
-  write_value(kWsBool, 0x04C1);
-  begin_record();
-  write_record(kHeader);
-  begin_record();
-  write_record(kFooter);
-  write_value(kHCenter, 0);
-  write_value(kVCenter, 0);
+}
+
+// LEFTMARGIN to BOTTOMMARGIN, a double each; a negative margin is left out.
+void TCustomXLSWrite::write_margins() {
   const std::pair<std::uint16_t, double> margins[] = {{kLeftMargin, PageSetup.MarginLeft},
                                                       {kRightMargin, PageSetup.MarginRight},
                                                       {kTopMargin, PageSetup.MarginTop},
@@ -433,62 +401,106 @@ void TCustomXLSWrite::begin_sheet() {
     put_double(margin);
     write_record(number);
   }
+}
 
-  unsigned setup_flags = 0;
-  if (PageSetup.Options.Contains(psoLeftToRight))
-    setup_flags |= 0x01;
-  if (PageSetup.Options.Contains(psoPortrait))
-    setup_flags |= 0x02;
-  if (PageSetup.Options.Contains(psoNoColor))
-    setup_flags |= 0x08;
-  if (PageSetup.Options.Contains(psoDraftQuality))
-    setup_flags |= 0x10;
-  if (PageSetup.Options.Contains(psoPrintNotes))
-    setup_flags |= 0x20;
+// SETUP: paper size 0, scale, first page, fit width 1 and height 1, option
+// flags, resolutions 600 and 600, header and footer margins, copies.
+void TCustomXLSWrite::write_setup() {
+  static constexpr std::pair<TPageSetupOption, unsigned> kFlags[] = {{psoLeftToRight, 0x01},
+                                                                     {psoPortrait, 0x02},
+                                                                     {psoNoColor, 0x08},
+                                                                     {psoDraftQuality, 0x10},
+                                                                     {psoPrintNotes, 0x20}};
+  unsigned flags = 0;
+  for (const auto& [option, flag] : kFlags) {
+    if (PageSetup.Options.Contains(option))
+      flags |= flag;
+  }
   begin_record();
-  put16(0);  // paper size
+  put16(0);
   put16(PageSetup.ScalingFactor);
   put16(PageSetup.StartingPage);
-  put16(1);  // fit width
-  put16(1);  // fit height
-  put16(setup_flags);
+  put16(1);
+  put16(1);
+  put16(flags);
   put16(600);
   put16(600);
   put_double(PageSetup.HeaderMargin);
   put_double(PageSetup.FooterMargin);
   put16(PageSetup.Copies);
   write_record(kSetup);
+}
 
-  // BIFF5 keeps a link table in each sheet: a one-character reference to the
-  // sheet itself. BIFF8 keeps it in the globals only, and strict readers
-  // refuse a BIFF5 EXTERNSHEET inside a BIFF8 sheet.
-  if (!biff8) {
-    write_value(kExternCount, 1);
-    begin_record();
-    put8(0x01);
-    put8(0x02);
-    write_record(kExternSheet);
-  }
-  // Room kept for external names, which this program never defines.
+// EXTERNCOUNT and EXTERNSHEET: BIFF5 keeps a link table in each sheet, a
+// one-character reference to the sheet itself. BIFF8 keeps it in the
+// globals only, and strict readers refuse a BIFF5 EXTERNSHEET inside a BIFF8
+// sheet.
+void TCustomXLSWrite::write_sheet_link_table() {
+  if (version_ == xls97)
+    return;
+  write_value(kExternCount, 1);
+  begin_record();
+  put8(0x01);
+  put8(0x02);
+  write_record(kExternSheet);
+}
+
+// Room kept for external names, which this program never defines.
+void TCustomXLSWrite::write_reserved_filler() {
   begin_record();
   put_zeros(static_cast<std::size_t>(reserved_extnames_size_));
   write_record(kReservedFiller);
-  write_value(kDefColWidth, 8);
-  if (biff8) {
+}
+
+// ---------------------------------------------------------------------------
+// Worksheet body and end, written when the sheet is assembled
+
+void TCustomXLSWrite::end_sheet() {
+  stream_->end_cells();
+  write_column_widths();
+  write_dimensions();
+  stream_->append_cells();
+  if (version_ != xls97)
+    write_window1();
+  write_window2();
+  write_selection();
+  write_merged_cells();
+  widths_.clear();
+  merged_.clear();
+}
+
+// COLINFO, one per SetColumnWidth: first and last column, width, XF index,
+// option flags 0, a zero byte.
+void TCustomXLSWrite::write_column_widths() {
+  for (const ColumnWidth& w : widths_) {
     begin_record();
-    put32(0);
-    put32(1);
+    put16(w.Col1);
+    put16(w.Col2);
+    put16(w.Width);
+    put16(w.XF);
     put16(0);
-    put16(1);
-    put16(0);
-    write_record(kDimensions);
+    put8(0);
+    write_record(kColInfo);
   }
 }
 
-void TCustomXLSWrite::end_sheet() {
+// DIMENSIONS (BIFF8 only): rows 0 to 1 and columns 0 to 1, as 32-bit and
+// 16-bit fields, and a reserved word.
+void TCustomXLSWrite::write_dimensions() {
   if (version_ != xls97)
-    write_window1();
+    return;
+  begin_record();
+  put32(0);
+  put32(1);
+  put16(0);
+  put16(1);
+  put16(0);
+  write_record(kDimensions);
+}
 
+// WINDOW2: flags, first visible row and column 0, zeros to byte 14 (BIFF8:
+// and four reserved bytes).
+void TCustomXLSWrite::write_window2() {
   unsigned flags = 0x04B0;
   if (sheets_begun_ == 1)
     flags |= 0x0200;
@@ -502,41 +514,59 @@ void TCustomXLSWrite::end_sheet() {
   put16(0);
   put_zeros(version_ == xls97 ? 12 : 4);
   write_record(kWindow2);
+}
 
+// SELECTION: pane 3, active cell A1, one range A1:A1.
+void TCustomXLSWrite::write_selection() {
   begin_record();
-  put8(3);  // pane
+  put8(3);
   put16(0);
   put16(0);
   put16(0);
-  put16(1);  // one range: A1
+  put16(1);
   put16(0);
   put16(0);
   put8(0);
   put8(0);
   write_record(kSelection);
+}
 
-  if (!merged_.empty()) {
-    if (version_code_ < 6)
-      throw EXLSError("Merged cells is not allowed in Excel 5.0/95 files");
-    const std::size_t per_record = static_cast<std::size_t>(max_buffsize_ - 2) / 8;
-    for (std::size_t first = 0; first < merged_.size(); first += per_record) {
-      const std::size_t count = std::min(per_record, merged_.size() - first);
-      begin_record();
-      put16(static_cast<unsigned>(count));
-      for (std::size_t i = first; i < first + count; ++i) {
-        put16(static_cast<unsigned>(merged_[i].Row1));
-        put16(static_cast<unsigned>(merged_[i].Row2));
-        put16(static_cast<unsigned>(merged_[i].Col1));
-        put16(static_cast<unsigned>(merged_[i].Col2));
-      }
-      write_record(kMergedCells);
+// MERGEDCELLS: the registered ranges, at most 1027 per record.
+void TCustomXLSWrite::write_merged_cells() {
+  if (merged_.empty())
+    return;
+  if (version_code_ < 6)
+    throw EXLSError("Merged cells is not allowed in Excel 5.0/95 files");
+  const std::size_t per_record = static_cast<std::size_t>(max_buffsize_ - 2) / 8;
+  for (std::size_t first = 0; first < merged_.size(); first += per_record) {
+    const std::size_t count = std::min(per_record, merged_.size() - first);
+    begin_record();
+    put16(static_cast<unsigned>(count));
+    for (std::size_t i = first; i < first + count; ++i) {
+      put16(static_cast<unsigned>(merged_[i].Row1));
+      put16(static_cast<unsigned>(merged_[i].Row2));
+      put16(static_cast<unsigned>(merged_[i].Col1));
+      put16(static_cast<unsigned>(merged_[i].Col2));
     }
+    write_record(kMergedCells);
   }
-  merged_.clear();
 }
 
 // ---------------------------------------------------------------------------
 // The file
+
+template <typename Step>
+void TCustomXLSWrite::discarding_on_failure(Step&& step) {
+  try {
+    step();
+  } catch (const platform::OutputFileError& e) {
+    Discard();
+    throw EXLSError(e.what());
+  } catch (...) {
+    Discard();
+    throw;
+  }
+}
 
 void TCustomXLSWrite::Open() {
   for (const std::string& name : Sheets) {
@@ -550,13 +580,13 @@ void TCustomXLSWrite::Open() {
 
   sheets_begun_ = 0;
   merged_.clear();
+  widths_.clear();
   fonts_.Clear();
   // The workbook goes where FileName said at Open, whatever the caller sets
   // it to before Close.
   target_ = FileName;
   discarding_on_failure([&] {
-    file_ =
-        std::make_unique<output_file::OutputFile>(target_, output_file::OutputFile::Kind::kNamed);
+    file_ = std::make_unique<platform::OutputFile>(target_, platform::OutputFile::Kind::kNamed);
     stream_ = std::make_unique<workbook_stream::WorkbookStream>(target_);
     strings_ = std::make_unique<shared_string_table::SharedStringTable>(
         static_cast<std::size_t>(max_buffsize_));
@@ -587,11 +617,10 @@ void TCustomXLSWrite::Close() {
       begin_sheet();
     if (!globals_pending_)
       end_sheet();
-    begin_record();
-    write_record(kEOF);
+    write_empty(kEOF);
     finish_file();
   });
-  discard_file();
+  Discard();  // the file is committed: only the writer's state goes
 }
 
 void TCustomXLSWrite::finish_file() {
@@ -604,9 +633,8 @@ void TCustomXLSWrite::finish_file() {
   const std::string& head = stream_->head();
   const compound_document::SingleStreamFile container(
       biff8 ? "Workbook" : "Book", head.size() + table_size + stream_->rest().size());
-  const std::string header = container.header();
-  file_->write(header.data(), header.size());
-  file_->write(head.data(), head.size());
+  file_->write(container.header());
+  file_->write(head);
   if (biff8)
     strings_->write(*file_);
   file_->append(stream_->rest());
@@ -614,12 +642,13 @@ void TCustomXLSWrite::finish_file() {
   file_->commit(target_);
 }
 
-void TCustomXLSWrite::discard_file() {
+void TCustomXLSWrite::Discard() {
   std::vector<std::uint8_t>().swap(buffer_);
   length_ = 0;
   globals_pending_ = false;
   sheet_offset_fields_.clear();
   merged_.clear();
+  widths_.clear();
   fonts_.Clear();
   strings_.reset();
   stream_.reset();
@@ -629,9 +658,13 @@ void TCustomXLSWrite::discard_file() {
 // ---------------------------------------------------------------------------
 // Cells
 
+int TCustomXLSWrite::max_row() const {
+  return version_ == xls97 ? kMaxRowBiff8 : kMaxRowBiff5;
+}
+
 void TCustomXLSWrite::check_cell(int Col, int Row) const {
-  if (Col < 0 || Row < 0 || Col > kMaxCoordinate || Row > kMaxCoordinate) {
-    throw EXLSError(cell_message(Row, Col, "Row or column out of range"));
+  if (Col < 0 || Row < 0 || Col > kMaxColumn || Row > max_row()) {
+    throw EXLSError(out_of_range("Cell R" + std::to_string(Row) + ",C" + std::to_string(Col)));
   }
 }
 
@@ -688,19 +721,23 @@ void TCustomXLSWrite::WriteNumber(int Col, int Row, int FormatIndex, double Valu
 void TCustomXLSWrite::SetColumnWidth(int Col1, int Col2, int FormatIndex, int Width) {
   if (!FileIsOpen())
     throw EXLSError("Can not write cells when file is closed");
-  discarding_on_failure([&] {
-    begin_record();
-    put16(static_cast<unsigned>(Col1));
-    put16(static_cast<unsigned>(Col2));
-    put16(static_cast<unsigned>(Width));
-    put16(BIFFRecs::xf_index(FormatIndex));
-    put16(0);
-    put8(0);
-    write_record(kColInfo);
-  });
+  for (int col : {Col1, Col2}) {
+    if (col < 0 || col > kMaxColumn) {
+      throw EXLSError(
+          out_of_range("Columns C" + std::to_string(Col1) + " to C" + std::to_string(Col2)));
+    }
+  }
+  widths_.push_back({static_cast<std::uint16_t>(Col1), static_cast<std::uint16_t>(Col2),
+                     static_cast<std::uint16_t>(Width), BIFFRecs::xf_index(FormatIndex)});
 }
 
 bool TCustomXLSWrite::MergeCells(int Col1, int Row1, int Col2, int Row2) {
+  for (const auto& [col, row] : {std::pair{Col1, Row1}, std::pair{Col2, Row2}}) {
+    if (col < 0 || row < 0 || col > kMaxColumn || row > max_row()) {
+      throw EXLSError(out_of_range("Range R" + std::to_string(Row1) + ",C" + std::to_string(Col1) +
+                                   " to R" + std::to_string(Row2) + ",C" + std::to_string(Col2)));
+    }
+  }
   const auto inside = [](const MergedRange& r, std::int64_t x, std::int64_t y) {
     return r.Col1 <= x && x < r.Col2 && r.Row1 <= y && y < r.Row2;
   };

@@ -3,6 +3,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "xls/byte_coding.h"
+
 namespace compound_document {
 namespace {
 
@@ -16,13 +18,11 @@ std::uint32_t ceil_div(std::uint64_t value, std::uint64_t unit) {
 }
 
 void put16(std::string& s, std::size_t at, std::uint32_t v) {
-  s[at] = static_cast<char>(v & 0xFF);
-  s[at + 1] = static_cast<char>((v >> 8) & 0xFF);
+  byte_coding::Encode16(&s[at], v);
 }
 
 void put32(std::string& s, std::size_t at, std::uint32_t v) {
-  put16(s, at, v & 0xFFFF);
-  put16(s, at + 2, v >> 16);
+  byte_coding::Encode32(&s[at], v);
 }
 
 // A sector filled with 32-bit entries.
@@ -35,7 +35,7 @@ class EntrySector {
   void set(std::uint32_t index, std::uint32_t value) {
     put32(bytes_, 4 * std::size_t{index}, value);
   }
-  void write_to(output_file::ByteSink& out) const { out.write(bytes_.data(), bytes_.size()); }
+  void write_to(platform::ByteSink& out) const { out.write(bytes_.data(), bytes_.size()); }
 
  private:
   std::string bytes_;
@@ -165,7 +165,7 @@ std::string SingleStreamFile::directory_sector() const {
   return sector;
 }
 
-void SingleStreamFile::write_trailer(output_file::ByteSink& out) const {
+void SingleStreamFile::write_trailer(platform::ByteSink& out) const {
   // The stream (or the mini stream holding it) fills whole sectors.
   const std::uint64_t data_bytes = static_cast<std::uint64_t>(data_sectors_) * kSectorSize;
   const std::string padding(static_cast<std::size_t>(data_bytes - stream_size_), '\0');

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "xls/output_file.h"
+#include "platform/output_file.h"
 
 namespace compound_document {
 
@@ -40,7 +40,7 @@ class SingleStreamFile {
 
   // Everything after the stream's bytes: the padding of its last sector and
   // the tables, one sector at a time.
-  void write_trailer(output_file::ByteSink& out) const;
+  void write_trailer(platform::ByteSink& out) const;
 
   std::uint64_t file_size() const;
 

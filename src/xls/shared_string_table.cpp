@@ -3,6 +3,8 @@
 #include <stdexcept>
 
 #include "xls/BIFFRecs.h"
+#include "xls/byte_coding.h"
+#include "xls/record_numbers.h"
 
 namespace shared_string_table {
 namespace {
@@ -11,17 +13,16 @@ constexpr std::size_t kStringHead = 3;  // character count (16-bit) and flags by
 constexpr std::size_t kFlagsByte = 1;
 constexpr std::size_t kCounts = 8;  // total and unique, at the head of the SST record
 
-void write_header(output_file::ByteSink& out, std::uint16_t number, std::uint32_t length) {
-  const unsigned char header[4] = {
-      static_cast<unsigned char>(number & 0xFF), static_cast<unsigned char>(number >> 8),
-      static_cast<unsigned char>(length & 0xFF), static_cast<unsigned char>(length >> 8)};
+void write_header(platform::ByteSink& out, std::uint16_t number, std::uint32_t length) {
+  unsigned char header[4];
+  byte_coding::Encode16(header, number);
+  byte_coding::Encode16(header + 2, length);
   out.write(header, sizeof header);
 }
 
-void write32(output_file::ByteSink& out, std::uint32_t v) {
-  const unsigned char bytes[4] = {
-      static_cast<unsigned char>(v & 0xFF), static_cast<unsigned char>((v >> 8) & 0xFF),
-      static_cast<unsigned char>((v >> 16) & 0xFF), static_cast<unsigned char>(v >> 24)};
+void write32(platform::ByteSink& out, std::uint32_t v) {
+  unsigned char bytes[4];
+  byte_coding::Encode32(bytes, v);
   out.write(bytes, sizeof bytes);
 }
 
@@ -89,11 +90,11 @@ std::uint64_t SharedStringTable::size() const {
   return sizer_.total() + 4 * records;
 }
 
-void SharedStringTable::write(output_file::ByteSink& out) const {
+void SharedStringTable::write(platform::ByteSink& out) const {
   std::vector<std::uint32_t> lengths = sizer_.closed_records();
   lengths.push_back(static_cast<std::uint32_t>(sizer_.fill()));
   std::size_t next = 0;
-  write_header(out, kSST, lengths[next++]);
+  write_header(out, record_numbers::kSST, lengths[next++]);
   write32(out, count());  // total
   write32(out, count());  // unique
 
@@ -104,10 +105,11 @@ void SharedStringTable::write(output_file::ByteSink& out) const {
     const unsigned char flags = text.Wide ? 0x01 : 0x00;
     replay.place(text, [&](bool starts_record, std::size_t first, std::size_t n) {
       if (starts_record)
-        write_header(out, kContinue, lengths.at(next++));
+        write_header(out, record_numbers::kContinue, lengths.at(next++));
       if (first == 0) {
-        const unsigned char head[3] = {static_cast<unsigned char>(text.Chars & 0xFF),
-                                       static_cast<unsigned char>(text.Chars >> 8), flags};
+        unsigned char head[3];
+        byte_coding::Encode16(head, static_cast<std::uint32_t>(text.Chars));
+        head[2] = flags;
         out.write(head, sizeof head);
       } else {
         out.write(&flags, 1);

@@ -21,13 +21,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/output_file.h"
 #include "xls/BIFFRecs.h"
-#include "xls/output_file.h"
 
 namespace shared_string_table {
-
-inline constexpr std::uint16_t kSST = 0x00FC;
-inline constexpr std::uint16_t kContinue = 0x003C;
 
 // Where the pieces of strings go in a run of records of at most `max_record`
 // data bytes, the first of which begins with the 8 bytes of the two counts.
@@ -75,7 +72,7 @@ class SharedStringTable {
   std::uint64_t size() const;
 
   // Writes the SST and CONTINUE records.
-  void write(output_file::ByteSink& out) const;
+  void write(platform::ByteSink& out) const;
 
  private:
   struct Hash {

@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "xls/byte_coding.h"
+
 namespace workbook_stream {
 namespace {
 
@@ -13,18 +15,20 @@ std::size_t checked(std::uint64_t position, std::size_t size) {
 
 }  // namespace
 
+void WorkbookStream::append_cells() {
+  if (in_head_) {
+    throw std::logic_error("cells before the end of the workbook globals");
+  }
+  rest_.append(cells_);
+  cells_.truncate();
+}
+
 std::uint32_t WorkbookStream::read32(std::uint64_t position) const {
-  const std::size_t at = checked(position, head_.size());
-  std::uint32_t value = 0;
-  for (int i = 3; i >= 0; --i)
-    value = (value << 8) | static_cast<unsigned char>(head_[at + i]);
-  return value;
+  return byte_coding::Decode32(&head_[checked(position, head_.size())]);
 }
 
 void WorkbookStream::write32(std::uint64_t position, std::uint32_t value) {
-  const std::size_t at = checked(position, head_.size());
-  for (int i = 0; i < 4; ++i)
-    head_[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+  byte_coding::Encode32(&head_[checked(position, head_.size())], value);
 }
 
 }  // namespace workbook_stream

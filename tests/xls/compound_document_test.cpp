@@ -11,7 +11,7 @@ namespace {
 // 13842 data sectors, the directory and 109 FAT sectors make 109 x 128.
 constexpr std::size_t kLargestWithoutDifat = std::size_t{13842} * 512;
 
-class MemorySink : public output_file::ByteSink {
+class MemorySink : public platform::ByteSink {
  public:
   void write(const void* data, std::size_t size) override {
     bytes.append(static_cast<const char*>(data), size);

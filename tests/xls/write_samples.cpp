@@ -185,13 +185,18 @@ void write(const Sample& sample, const std::string& directory) {
     const Sheet& s = sample.sheets[i];
     for (const auto& m : s.merged)
       w.MergeCells(m[0], m[1], m[2], m[3]);
-    for (const auto& wd : s.widths)
-      w.SetColumnWidth(wd[0], wd[1], wd[2], wd[3]);
-    for (const Cell& c : s.cells) {
+    // As the exports do: the title first, then the widths, then the rest;
+    // the writer puts the widths before the cells, as readers demand.
+    for (std::size_t k = 0; k < s.cells.size(); ++k) {
+      const Cell& c = s.cells[k];
       if (c.text) {
         w.WriteString(c.col, c.row, c.format, c.value);
       } else {
         w.WriteNumber(c.col, c.row, c.format, c.number);
+      }
+      if (k == 0) {
+        for (const auto& wd : s.widths)
+          w.SetColumnWidth(wd[0], wd[1], wd[2], wd[3]);
       }
     }
   }

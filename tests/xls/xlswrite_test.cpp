@@ -218,39 +218,72 @@ TEST_F(XLSWriteTest, RecordsOfAnEmptyBiff5Workbook) {
 TEST_F(XLSWriteTest, CellRecordsInBothVersions) {
   for (TXLSVersion version : {xls97, xls50}) {
     SCOPED_TRACE(version == xls97 ? "xls97" : "xls50");
+    const bool biff8 = version == xls97;
     const Workbook book = read_workbook(write(version, [](TXLSWrite& w) {
       w.WriteString(2, 1, 1, "Rossi");
       w.WriteNumber(3, 4, -1, 1.5);
       w.SetColumnWidth(0, 4, 0, 2560);
       w.WriteString(0, 0, 0, "");  // writes nothing
       w.WriteString(5, 6, 0, "Bianchi");
+      w.SetColumnWidth(7, 7, 1, 1024);
       w.WriteString(7, 8, 0, "Rossi");
     }));
-    std::vector<Expected> cells;
-    if (version == xls97) {
-      cells.push_back({0x00FD, "01 00 02 00 11 00 00 00 00 00"});
+    // The widths, set among the cells, go after DEFCOLWIDTH and before the
+    // dimensions and the cells, where the format's grammar puts them.
+    std::vector<Expected> body = {{0x0055, "08 00"},
+                                  {0x007D, "00 00 04 00 00 0A 10 00 00 00 00"},
+                                  {0x007D, "07 00 07 00 00 04 11 00 00 00 00"}};
+    if (biff8) {
+      body.push_back({0x0200, "00 00 00 00 01 00 00 00 00 00 01 00 00 00"});
+      body.push_back({0x00FD, "01 00 02 00 11 00 00 00 00 00"});
     } else {
-      cells.push_back({0x0204, "01 00 02 00 11 00 05 00 52 6F 73 73 69 00"});
+      body.push_back({0x0204, "01 00 02 00 11 00 05 00 52 6F 73 73 69 00"});
     }
-    cells.push_back({0x0203, "04 00 03 00 0F 00 00 00 00 00 00 00 F8 3F"});
-    cells.push_back({0x007D, "00 00 04 00 00 0A 10 00 00 00 00"});
-    if (version == xls97) {
-      cells.push_back({0x00FD, "06 00 05 00 10 00 01 00 00 00"});
-      cells.push_back({0x00FD, "08 00 07 00 10 00 00 00 00 00"});
+    body.push_back({0x0203, "04 00 03 00 0F 00 00 00 00 00 00 00 F8 3F"});
+    if (biff8) {
+      body.push_back({0x00FD, "06 00 05 00 10 00 01 00 00 00"});
+      body.push_back({0x00FD, "08 00 07 00 10 00 00 00 00 00"});
     } else {
-      cells.push_back({0x0204, "06 00 05 00 10 00 07 00 42 69 61 6E 63 68 69 00"});
-      cells.push_back({0x0204, "08 00 07 00 10 00 05 00 52 6F 73 73 69 00"});
+      body.push_back({0x0204, "06 00 05 00 10 00 07 00 42 69 61 6E 63 68 69 00"});
+      body.push_back({0x0204, "08 00 07 00 10 00 05 00 52 6F 73 73 69 00"});
     }
+    append(body, sheet_end(biff8, true));
     const std::vector<Record> sheet = book.sheet_at(book.sheet_offsets().at(0));
-    const std::size_t first_cell = sheet_beginning(version == xls97).size();
-    ASSERT_GE(sheet.size(), first_cell + cells.size());
-    expect_records(
-        std::vector<Record>(sheet.begin() + first_cell, sheet.begin() + first_cell + cells.size()),
-        cells);
-    if (version == xls97) {
+    const auto defcolwidth = std::find_if(sheet.begin(), sheet.end(),
+                                          [](const Record& r) { return r.number == 0x0055; });
+    expect_records(std::vector<Record>(defcolwidth, sheet.end()), body);
+    if (biff8) {
       EXPECT_EQ(xls_decoder::read_sst(book.records, book.find(0x00FC)),
                 (std::vector<std::string>{"Rossi", "Bianchi"}));
     }
+  }
+}
+
+TEST_F(XLSWriteTest, EachSheetGetsItsOwnWidths) {
+  writer_.Sheets = {"Uno", "Due", "Tre"};
+  const Workbook book = read_workbook(write(xls97, [](TXLSWrite& w) {
+    w.WriteString(0, 0, 1, "titolo");
+    w.SetColumnWidth(0, 0, 0, 12800);
+    w.NewSheet();
+    w.WriteNumber(1, 5, 0, 3);
+    w.SetColumnWidth(1, 3, 0, 2560);
+    w.SetColumnWidth(4, 4, 0, 1280);
+  }));
+  const std::vector<std::vector<std::uint16_t>> first_columns = {{0}, {1, 4}, {}};
+  const std::vector<std::uint32_t> offsets = book.sheet_offsets();
+  ASSERT_EQ(offsets.size(), 3u);
+  for (std::size_t s = 0; s < 3; ++s) {
+    SCOPED_TRACE("sheet " + std::to_string(s));
+    std::vector<std::uint16_t> columns;
+    bool cell_seen = false;
+    for (const Record& r : book.sheet_at(offsets[s])) {
+      cell_seen = cell_seen || r.number == 0x00FD || r.number == 0x0203;
+      if (r.number == 0x007D) {
+        EXPECT_FALSE(cell_seen) << "a width after a cell";
+        columns.push_back(u16(r.data, 0));
+      }
+    }
+    EXPECT_EQ(columns, first_columns[s]);
   }
 }
 
@@ -503,6 +536,34 @@ TEST_F(XLSWriteTest, FailureMessagesAndReuse) {
          w.Open();
        },
        "No such file or directory"},
+      {"file name of a directory",
+       [&](TXLSWrite& w) {
+         w.FileName = directory_.string();
+         w.Open();
+       },
+       "Is a directory"},
+      // Coordinates beyond the grid of the format make readers refuse the
+      // whole workbook.
+      {"column beyond 255",
+       [&](TXLSWrite& w) {
+         open(w);
+         w.WriteString(256, 0, 0, "x");
+       },
+       "Cell R0,C256: Row or column out of range"},
+      {"row beyond the BIFF5 grid",
+       [&](TXLSWrite& w) {
+         open(w);
+         w.WriteNumber(0, 16384, 0, 1);
+       },
+       "Cell R16384,C0: Row or column out of range"},
+      {"width of columns beyond the grid",
+       [&](TXLSWrite& w) {
+         open(w);
+         w.SetColumnWidth(-1, 70000, 0, 2560);
+       },
+       "Columns C-1 to C70000: Row or column out of range"},
+      {"merged range beyond the grid", [](TXLSWrite& w) { w.MergeCells(0, 0, 256, 2); },
+       "Range R0,C0 to R2,C256: Row or column out of range"},
   };
   // An empty text writes nothing, even on a closed writer.
   EXPECT_NO_THROW(TXLSWrite().WriteString(0, 0, 0, ""));
@@ -527,6 +588,55 @@ TEST_F(XLSWriteTest, FailureMessagesAndReuse) {
     const Workbook book = read_workbook(w.FileName);
     EXPECT_NE(book.find(0x0204), book.records.size());
   }
+}
+
+TEST_F(XLSWriteTest, CoordinatesAtTheEdgeOfTheGrid) {
+  struct Case {
+    TXLSVersion version;
+    int last_row;
+  };
+  for (const Case& c : {Case{xls97, 65535}, Case{xls50, 16383}}) {
+    SCOPED_TRACE(c.last_row);
+    const Workbook book = read_workbook(write(c.version, [&](TXLSWrite& w) {
+      w.WriteNumber(255, c.last_row, 0, 1);
+      EXPECT_THROW(w.WriteNumber(255, c.last_row + 1, 0, 1), EXLSError);
+      w.SetColumnWidth(255, 255, 0, 2560);
+      if (c.version == xls97) {
+        EXPECT_TRUE(w.MergeCells(254, c.last_row - 1, 255, c.last_row));
+      }
+    }));
+    const std::string& number = book.records[book.find(0x0203)].data;
+    EXPECT_EQ(u16(number, 0), c.last_row);
+    EXPECT_EQ(u16(number, 2), 255);
+    EXPECT_EQ(u16(book.records[book.find(0x007D)].data, 0), 255);
+    EXPECT_EQ(book.find(0x0203, 1), book.records.size()) << "the refused cell is not written";
+  }
+}
+
+TEST_F(XLSWriteTest, DiscardDropsTheWorkbookAndKeepsTheWriterReady) {
+  const std::string target = path("vaccini.xls");
+  { std::ofstream(target) << "the previous export"; }
+
+  // A check that fails leaves the workbook open; the caller gives it up.
+  writer_.SetXLSVersion(xls97);
+  writer_.FileName = target;
+  writer_.Open();
+  writer_.WriteString(0, 0, 1, "Periodo analizzato");
+  EXPECT_THROW(writer_.WriteString(0, 1, 0, std::string(40000, 'x')), EXLSError);
+  EXPECT_TRUE(writer_.FileIsOpen());
+  writer_.Discard();
+  EXPECT_FALSE(writer_.FileIsOpen());
+  EXPECT_EQ(xls_decoder::read_file(target), "the previous export");
+  EXPECT_EQ(directory_listing(), std::vector<std::string>{"vaccini.xls"});
+  writer_.Discard();  // nothing open: nothing happens
+  EXPECT_THROW(writer_.WriteString(0, 0, 0, "x"), EXLSError);
+
+  // The next workbook is written as if nothing had happened.
+  const Workbook book = read_workbook(write(
+      xls97, [](TXLSWrite& w) { w.WriteString(0, 0, 0, "Bianchi"); }, "vaccini.xls"));
+  EXPECT_EQ(xls_decoder::read_sst(book.records, book.find(0x00FC)),
+            std::vector<std::string>{"Bianchi"});
+  EXPECT_EQ(directory_listing(), std::vector<std::string>{"vaccini.xls"});
 }
 
 TEST_F(XLSWriteTest, LongNamesAreClippedToTheirLengthFields) {

@@ -1,4 +1,4 @@
-#include "xls/output_file.h"
+#include "platform/output_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,22 +10,20 @@
 #include <cstring>
 #include <filesystem>
 
-#include "xls/BIFFRecs.h"
-
-namespace output_file {
+namespace platform {
 namespace {
 
 constexpr std::size_t kBufferSize = std::size_t{256} * 1024;
 
-[[noreturn]] void raise_system_error() {
-  throw BIFFRecs::EXLSError(std::strerror(errno));
+[[noreturn]] void raise_system_error(int error = errno) {
+  throw OutputFileError(std::strerror(error));
 }
 
 std::string temporary_pattern(const std::string& target) {
   std::filesystem::path directory = std::filesystem::path(target).parent_path();
   if (directory.empty())
     directory = ".";
-  return (directory / ".~xls-XXXXXX").string();
+  return (directory / ".~out-XXXXXX").string();
 }
 
 void write_all(int fd, const char* data, std::size_t size) {
@@ -50,6 +48,11 @@ mode_t new_file_mode() {
 }  // namespace
 
 OutputFile::OutputFile(const std::string& target, Kind kind) : buffer_(kBufferSize) {
+  if (kind == Kind::kNamed) {
+    std::error_code ignored;
+    if (std::filesystem::is_directory(target, ignored))
+      raise_system_error(EISDIR);
+  }
   std::string pattern = temporary_pattern(target);
   fd_ = ::mkstemp(pattern.data());
   if (fd_ < 0)
@@ -84,6 +87,11 @@ void OutputFile::flush() {
 }
 
 void OutputFile::append(OutputFile& source) {
+  // A source still in its buffer is copied from there.
+  if (source.size_ == source.used_) {
+    write(source.buffer_.data(), source.used_);
+    return;
+  }
   flush();
   source.flush();
   // The kernel copies within the file system; plain reads and writes serve
@@ -108,15 +116,21 @@ void OutputFile::append(OutputFile& source) {
                                 std::min<std::size_t>(buffer_.size(), total - from), from);
     if (got < 0 && errno == EINTR)
       continue;
-    if (got <= 0) {
-      if (got == 0)
-        errno = EIO;
-      raise_system_error();
-    }
+    if (got <= 0)
+      raise_system_error(got == 0 ? EIO : errno);
     write_all(fd_, buffer_.data(), static_cast<std::size_t>(got));
     from += got;
   }
   size_ += source.size_;
+}
+
+void OutputFile::truncate() {
+  used_ = 0;
+  if (size_ == 0)
+    return;
+  if (::ftruncate(fd_, 0) != 0 || ::lseek(fd_, 0, SEEK_SET) != 0)
+    raise_system_error();
+  size_ = 0;
 }
 
 void OutputFile::commit(const std::string& target) {
@@ -132,4 +146,4 @@ void OutputFile::commit(const std::string& target) {
   path_.clear();
 }
 
-}  // namespace output_file
+}  // namespace platform

@@ -1,19 +1,30 @@
-// Buffered binary output to temporary files placed beside a target file.
+// Buffered binary output to files placed beside a target file: write beside
+// the target, then replace it.
 //
-// A workbook is built aside and moved over its target name only when it is
+// A file the program produces (a workbook, the regional upload file, a
+// summary) is built aside and moved over its target name only when it is
 // complete, so that a failure half-way never leaves a truncated file where a
-// good one stood. I/O failures raise BIFFRecs::EXLSError with the system's
-// error text.
-#ifndef VACCINAZIONI_XLS_OUTPUT_FILE_H_
-#define VACCINAZIONI_XLS_OUTPUT_FILE_H_
+// good one stood, and never a stray file under the target's name. Every I/O
+// failure raises OutputFileError with the system's error text.
+#ifndef VACCINAZIONI_PLATFORM_OUTPUT_FILE_H_
+#define VACCINAZIONI_PLATFORM_OUTPUT_FILE_H_
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
-namespace output_file {
+namespace platform {
+
+// A failure to create, write or complete an output file; what() is the
+// system's error text ("No such file or directory", "Is a directory", ...).
+class OutputFileError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
 
 // Where a writer puts bytes, in order.
 class ByteSink {
@@ -30,7 +41,8 @@ class OutputFile : public ByteSink {
   };
 
   // Creates a new file in the directory of `target` (the current directory
-  // when it has none).
+  // when it has none). A named file refuses a target that is an existing
+  // directory, which commit() could never replace.
   OutputFile(const std::string& target, Kind kind);
   // Closes the file; a named file that was not committed is removed.
   ~OutputFile() override;
@@ -46,12 +58,16 @@ class OutputFile : public ByteSink {
       write_through(data, size);
     }
   }
+  void write(std::string_view bytes) { write(bytes.data(), bytes.size()); }
 
   // Bytes written so far.
   std::uint64_t size() const { return size_; }
 
   // Appends every byte of `source` to this file.
   void append(OutputFile& source);
+
+  // Empties the file, to be written again from its start.
+  void truncate();
 
   // Completes a named file and moves it over `target`, replacing any file of
   // that name. The file gets the permissions of a newly created file.
@@ -68,6 +84,6 @@ class OutputFile : public ByteSink {
   std::uint64_t size_ = 0;
 };
 
-}  // namespace output_file
+}  // namespace platform
 
-#endif  // VACCINAZIONI_XLS_OUTPUT_FILE_H_
+#endif  // VACCINAZIONI_PLATFORM_OUTPUT_FILE_H_

@@ -371,7 +371,13 @@ void MainWindow::Connect() {
   }
   connect(findChild<QPushButton*>("btn_Esci"), &QPushButton::clicked, this,
           [this] { Handle([this] { form_->btn_EsciClick(); }); });
-  // The other command buttons are connected as their commands arrive.
+  // The commands; each keeps the window still while it runs (TForm1::Run).
+  // The buttons of the commands still to come are connected with them.
+  for (auto [name, command] : {std::pair{"btn_Carica", &TForm1::btn_CaricaClick},
+                               std::pair{"btn_EstraiNoVax", &TForm1::btn_EstraiNoVaxClick}}) {
+    connect(findChild<QPushButton*>(name), &QPushButton::clicked, this,
+            [this, command] { Handle([this, command] { (form_.get()->*command)(); }); });
+  }
 }
 
 // --- drawing --------------------------------------------------------------------

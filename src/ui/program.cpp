@@ -43,6 +43,11 @@ class StartupWatch : public QObject {
   void PressOK(const QPointer<QWidget>& dialog) {
     if (!dialog)
       return;
+    if (probe_.cancel) {
+      probe_.mark("annulla");
+      dialog->findChild<QPushButton*>("btnAnnulla")->click();
+      return;
+    }
     dialog->findChild<QLineEdit*>("editPassword")->setText(QString::fromStdString(probe_.password));
     probe_.mark("ok");
     dialog->findChild<QPushButton*>("btnOK")->click();

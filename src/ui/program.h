@@ -8,12 +8,15 @@
 
 namespace ui {
 
-// What the start-up benchmark needs to watch a run: `mark` is called with
-// "login shown" when the login dialog is first painted, "ok" just before the
-// probe presses "&OK" with `password`, and "main shown" when the main window
-// is first painted; the probe then closes the main window.
+// A user that the start-up benchmark and the tests put before the program:
+// `mark` is called with "login shown" when the login dialog is first
+// painted, "ok" just before the probe presses "&OK" with `password` (or
+// "annulla" before it presses "&Annulla" when `cancel`), and "main shown"
+// when the main window is first painted; the probe then closes the main
+// window as its close button does.
 struct StartupProbe {
   std::string password;
+  bool cancel = false;
   std::function<void(const char* event)> mark;
 };
 

@@ -40,6 +40,7 @@
 #include "form/controls.h"
 #include "form/dataset.h"
 #include "foundation/zd_wrap_zorvapat.h"
+#include "platform/fo_engine.h"
 #include "session/user.h"
 
 namespace XLSWrite {
@@ -64,6 +65,8 @@ class TMainWindowState {
   std::string FFilePdf;
   TTipoVaccino FTipoVaccino = tvInfluenza;
   std::int32_t FColonnaOrdinata = -1;
+  // The XSL-FO renderer of the summaries, created at start-up.
+  std::unique_ptr<platform::FOEngine> FFOEngine;
   bool FFiltroVitD = false;
   bool FNoVax = false;
   bool FSceltaEsecutore = false;

@@ -12,6 +12,8 @@
 #include "platform/clock.h"
 #include "platform/desktop.h"
 #include "platform/file_version.h"
+#include "platform/fo_engine.h"
+#include "reports/summary_command.h"
 #include "session/formLogin.h"
 
 namespace {
@@ -58,6 +60,7 @@ bool TForm1::FormCreate() {
     return false;
   }
   SetDefaultPeriod();
+  CreateFOEngine();
   edt_Al.Date = platform::now();
   SelectKind(tvInfluenza);
   SetVitDFilter(false);
@@ -84,6 +87,15 @@ void TForm1::SetDefaultPeriod() {
   auto today = platform::decode_date(platform::today());
   int year = today->month <= 8 ? today->year - 1 : today->year;
   edt_Dal.Date = *platform::encode_date(year, 8, 31);
+}
+
+// Apache FOP, whose messages go to the diagnostic log. Nothing is checked
+// here: a machine without FOP still runs the program, and a render then
+// leaves no new PDF.
+void TForm1::CreateFOEngine() {
+  FFOEngine = std::make_unique<platform::FopEngine>([](bool failed, const std::string& text) {
+    zd_tools::debug_write(text, failed ? zd_tools::kError : zd_tools::kWarning);
+  });
 }
 
 void TForm1::ReadHostProperties() {
@@ -185,6 +197,12 @@ TCommandResult TForm1::RunVaccinationExtraction(bool no_vax) {
   btn_Carica.Enabled = true;
   btn_EstraiNoVax.Enabled = true;
   return result;
+}
+
+// --- "Riepilogo..." ----------------------------------------------------------
+
+TCommandResult TForm1::btn_SalvaClick() {
+  return Run([this] { return reports::SaveVaccinationSummary(*this); });
 }
 
 TCommandResult TForm1::Run(const std::function<TCommandResult()>& command) {

@@ -57,6 +57,9 @@ class TForm1 : public TMainWindowState {
   // The title click of either grid (column = field position).
   void GridTitleClick(TGrid& grid, int column);
 
+  // "Riepilogo...": the vaccination summary and its PDF.
+  TCommandResult btn_SalvaClick();
+
   // "Estrai" and "Estrai NO VAX": the vaccination extraction, given or
   // refused, with both extraction buttons disabled while it runs. After the
   // refusals "Riepilogo..." stays disabled.
@@ -74,6 +77,7 @@ class TForm1 : public TMainWindowState {
  private:
   bool Login();
   void SetDefaultPeriod();
+  void CreateFOEngine();
   void ReadHostProperties();
   TCommandResult RunVaccinationExtraction(bool no_vax);
 

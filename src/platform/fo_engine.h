@@ -1,0 +1,58 @@
+// The XSL-FO renderer: turns the XSL-FO text of a report into a PDF file.
+//
+// FOEngine is the port; the program renders with FopEngine (Apache FOP, a
+// child process), tests with ScriptedFOEngine (scripted_fo_engine.h).
+//
+// A render never damages what was there: the PDF is written under a
+// temporary name beside the target and replaces the target only when the
+// renderer succeeded, so a failed render leaves an earlier PDF of that name
+// intact and no half-written file anywhere. The PDF is readable by its
+// owner only, as the other files that hold patients' names.
+#ifndef VACCINAZIONI_PLATFORM_FO_ENGINE_H_
+#define VACCINAZIONI_PLATFORM_FO_ENGINE_H_
+
+#include <functional>
+#include <string>
+
+namespace platform {
+
+class FOEngine {
+ public:
+  virtual ~FOEngine() = default;
+
+  // Renders `fo_text` (UTF-8) to the PDF file `pdf_path`. True when the PDF
+  // was written and now stands under that name; false, with the target as
+  // it was, when the renderer is missing or failed, or the text is blank.
+  virtual bool RenderToPath(const std::string& fo_text, const std::string& pdf_path) = 0;
+};
+
+// What the renderer said: `failed` is true when the render left no PDF.
+// The program sends these texts to its diagnostic log.
+using FOMessageSink = std::function<void(bool failed, const std::string& text)>;
+
+// Apache FOP (`program`, found on the PATH), run without a shell. The XSL-FO
+// text goes to a file in a private temporary directory (0700, the file
+// 0600: it holds patient data), removed after the render. FOP reads a
+// configuration of our own that embeds the DejaVu fonts where they are
+// installed, so that every character of a name prints, and keeps ligatures
+// out of the text, so that the PDF's text reads as it was written.
+class FopEngine : public FOEngine {
+ public:
+  explicit FopEngine(FOMessageSink sink = {}, std::string program = "fop");
+
+  bool RenderToPath(const std::string& fo_text, const std::string& pdf_path) override;
+
+ private:
+  void Say(bool failed, const std::string& text) const;
+
+  FOMessageSink sink_;
+  std::string program_;
+};
+
+// The FOP configuration text FopEngine uses: each font file of the list
+// that exists, under the family name and weight the style sheets ask for.
+std::string fop_configuration();
+
+}  // namespace platform
+
+#endif  // VACCINAZIONI_PLATFORM_FO_ENGINE_H_

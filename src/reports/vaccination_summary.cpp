@@ -1,0 +1,340 @@
+#include "reports/vaccination_summary.h"
+
+#include <fcntl.h>
+#include <libxml/tree.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+
+#include "form/result_tables.h"
+#include "foundation/tools.h"
+#include "foundation/zd_tools.h"
+#include "platform/clock.h"
+#include "platform/codepage.h"
+
+namespace reports {
+namespace {
+
+// The list document holds the first fields of a vaccination row.
+constexpr int kListFields = 20;
+
+struct DocFree {
+  void operator()(xmlDoc* doc) const { xmlFreeDoc(doc); }
+};
+using Document = std::unique_ptr<xmlDoc, DocFree>;
+
+const xmlChar* Xml(const std::string& text) {
+  return reinterpret_cast<const xmlChar*>(text.c_str());
+}
+
+xmlNodePtr Check(xmlNodePtr node) {
+  if (node == nullptr)
+    throw std::runtime_error("documento XML non creato (memoria esaurita)");
+  return node;
+}
+
+xmlNodePtr AddElement(xmlNodePtr parent, const std::string& name, const std::string& text) {
+  return Check(xmlNewTextChild(parent, nullptr, Xml(name), Xml(XmlSafeText(text))));
+}
+
+xmlNodePtr AddElement(xmlNodePtr parent, const std::string& name) {
+  return Check(xmlNewChild(parent, nullptr, Xml(name), nullptr));
+}
+
+void SetAttribute(xmlNodePtr node, const std::string& name, const std::string& value) {
+  if (xmlSetProp(node, Xml(name), Xml(XmlSafeText(value))) == nullptr)
+    throw std::runtime_error("attributo XML non creato (memoria esaurita)");
+}
+
+// An empty document with its root <vaccinazioni>.
+Document NewDocument(xmlNodePtr& root) {
+  Document doc(xmlNewDoc(reinterpret_cast<const xmlChar*>("1.0")));
+  if (!doc)
+    throw std::runtime_error("documento XML non creato (memoria esaurita)");
+  root = Check(xmlNewDocNode(doc.get(), nullptr, Xml("vaccinazioni"), nullptr));
+  xmlDocSetRootElement(doc.get(), root);
+  return doc;
+}
+
+std::string YearText(platform::TDateTime date) {
+  auto parts = platform::decode_date(date);
+  if (!parts)
+    return "";
+  char text[16];
+  std::snprintf(text, sizeof text, "%4.4d", parts->year);
+  return text;
+}
+
+// The word of the grouped campaign follows the kind radio that is on; each
+// word ends with a blank.
+std::string GroupedKindWord(const TMainWindowState& w) {
+  if (w.chk_influenza.Checked || w.chk_influenza_vit_D.Checked)
+    return "influenzali ";
+  if (w.chk_pneumococco.Checked)
+    return "pneumococciche ";
+  if (w.chk_zoster.Checked)
+    return "herpes zoster ";
+  return "";
+}
+
+// The word of the listed campaign, with a blank on both sides.
+std::string ListKindWord(TTipoVaccino kind) {
+  switch (kind) {
+    case tvMeningococco:
+      return " meningococciche ";
+    case tvTetano:
+      return " antitetaniche ";
+    case tvCovid:
+      return " COVID ";
+    default:
+      return "";
+  }
+}
+
+// Stampato to Al, the header of both documents.
+void AddHeader(xmlNodePtr root, const TMainWindowState& w, const std::string& campagna) {
+  AddElement(root, "Stampato", result_tables::DateToText(platform::today()));
+  AddElement(root, "Campagna", campagna);
+  AddElement(root, "MedicoCF", w.FUser.CodiceFiscale());
+  AddElement(root, "MedicoNome", w.FUser.Nome());
+  AddElement(root, "MedicoCognome", w.FUser.Cognome());
+  AddElement(root, "Dal", result_tables::DateToText(w.edt_Dal.Date));
+  AddElement(root, "Al", result_tables::DateToText(w.edt_Al.Date));
+}
+
+// The element of a field in the list document: every "à" becomes "a" and
+// every blank "_"; the category's description has a name of its own.
+std::string ListElementName(const std::string& field) {
+  if (field == "Categoria Descrizione")
+    return "Categoria_descrizione";
+  std::string name;
+  for (std::size_t i = 0; i < field.size(); ++i) {
+    if (field.compare(i, 2, "\u00E0") == 0) {
+      name += 'a';
+      ++i;
+    } else {
+      name += field[i] == ' ' ? '_' : field[i];
+    }
+  }
+  return name;
+}
+
+void EnterApplicationDirectory() {
+  const std::string directory = zd_tools::appl_directory();
+  if (chdir(directory.c_str()) != 0) {
+    throw std::runtime_error("cartella di installazione non accessibile (" + directory +
+                             "): " + std::strerror(errno));
+  }
+}
+
+// Writes the whole text, replacing the file, readable by its owner only.
+void WriteOwnerOnly(const std::string& file, const std::string& text) {
+  int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0)
+    throw std::runtime_error("impossibile scrivere " + file + ": " + std::strerror(errno));
+  bool written = fchmod(fd, 0600) == 0;
+  std::size_t done = 0;
+  while (written && done < text.size()) {
+    ssize_t n = write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR)
+      continue;
+    written = n > 0;
+    if (written)
+      done += static_cast<std::size_t>(n);
+  }
+  const int write_error = errno;
+  if (close(fd) != 0 || !written) {
+    throw std::runtime_error("impossibile scrivere " + file + ": " +
+                             std::strerror(written ? errno : write_error));
+  }
+}
+
+// Declares the document (version "1.0", encoding "UTF-8", standalone
+// "yes"), saves it without indentation, and records where it went.
+std::string SaveSummary(TMainWindowState& w, xmlDocPtr doc) {
+  doc->standalone = 1;
+  xmlChar* buffer = nullptr;
+  int size = 0;
+  xmlDocDumpMemoryEnc(doc, &buffer, &size, "UTF-8");
+  if (buffer == nullptr)
+    throw std::runtime_error("documento XML non serializzato");
+  std::string text(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(size));
+  xmlFree(buffer);
+  const std::string file = SummaryXmlName(w);
+  WriteOwnerOnly(file, text);
+  w.FFileXml = file;
+  w.FFilePdf = DefaultSummaryPdfName(w);
+  return text;
+}
+
+std::string BuildList(TMainWindowState& w) {
+  EnterApplicationDirectory();
+  xmlNodePtr root = nullptr;
+  Document doc = NewDocument(root);
+  AddHeader(root, w, ListKindWord(w.FTipoVaccino) + YearText(w.edt_Dal.Date));
+
+  TDataSet& table = w.ClientDSVaccini;
+  const int fields = std::min(kListFields, table.FieldCount());
+  std::vector<std::string> names;
+  for (int f = 0; f < fields; ++f)
+    names.push_back(ListElementName(table.Fields()[f].name));
+  const int rows = table.RecordCount();
+  for (int i = 0; i < rows; ++i) {
+    xmlNodePtr vaccino = AddElement(root, "Vaccino");
+    for (int f = 0; f < fields; ++f) {
+      AddElement(vaccino, names[f], table.DisplayText(i, f));
+      if (names[f] == "Lotto") {
+        const std::string lot = table.Text(i, "Lotto");
+        AddElement(vaccino, "numero_lotto", result_tables::LotOrExpiry(lot, false));
+        AddElement(vaccino, "data_scadenza_lotto", result_tables::LotOrExpiry(lot, true));
+      }
+    }
+  }
+  std::string text = SaveSummary(w, doc.get());
+  table.SetIndexName("ClientDSVacciniIndex1");
+  return text;
+}
+
+// The walk of the grouped document: a Tipo per run of Tipo and Minsan, a
+// Categoria per run of categories inside it, a Fascia per run of bands
+// inside that, holding the run's length. Comparisons are exact.
+class GroupWalk {
+ public:
+  explicit GroupWalk(xmlNodePtr root) : root_(root) {}
+
+  void Add(const TDataSet& t, const TRow& row) {
+    const std::string tipo = t.TextOf(row, "Tipo");
+    const std::string minsan = t.TextOf(row, "Minsan");
+    const std::string categoria = t.TextOf(row, "Categoria");
+    const std::string band = t.TextOf(row, "Fascia");
+    // The first row always opens a group, even with an empty Tipo and
+    // Minsan: its categories need a Tipo to sit in.
+    if (tipo_ == nullptr || tipo != last_tipo_ || minsan != last_minsan_) {
+      tipo_ = AddElement(root_, "Tipo");
+      SetAttribute(tipo_, "Code", std::to_string(++groups_));
+      SetAttribute(tipo_, "Nome", tipo);
+      SetAttribute(tipo_, "Minsan", minsan);
+      SetAttribute(tipo_, "Farmaco", t.TextOf(row, "Farmaco"));
+      last_tipo_ = tipo;
+      last_minsan_ = minsan;
+      last_categoria_.reset();
+      last_band_.clear();
+    }
+    bool new_categoria = !last_categoria_ || categoria != *last_categoria_;
+    if (new_categoria) {
+      categoria_ = AddElement(tipo_, "Categoria");
+      SetAttribute(categoria_, "Nome", t.TextOf(row, "Categoria Descrizione"));
+      SetAttribute(categoria_, "Code", categoria);
+      last_categoria_ = categoria;
+      last_band_.clear();
+    }
+    if (new_categoria || band != last_band_) {
+      band_ = AddElement(categoria_, "Fascia");
+      SetAttribute(band_, "Nome", band);
+      run_ = 1;
+      SetAttribute(band_, "Value", "1");
+      last_band_ = band;
+    } else {
+      SetAttribute(band_, "Value", std::to_string(++run_));
+    }
+  }
+
+ private:
+  xmlNodePtr root_;
+  xmlNodePtr tipo_ = nullptr;
+  xmlNodePtr categoria_ = nullptr;
+  xmlNodePtr band_ = nullptr;
+  int groups_ = 0;
+  int run_ = 0;
+  std::string last_tipo_;
+  std::string last_minsan_;
+  std::optional<std::string> last_categoria_;  // none: matches no category
+  std::string last_band_;
+};
+
+std::string BuildGroups(TMainWindowState& w) {
+  EnterApplicationDirectory();
+  TDataSet& table = w.ClientDSVaccini;
+  table.SetIndexName("ClientDSVacciniIndex2");
+  xmlNodePtr root = nullptr;
+  Document doc = NewDocument(root);
+  w.FFascia.BandsToXml(root);
+  AddHeader(root, w, GroupedKindWord(w) + YearText(w.edt_Dal.Date) + "/" + YearText(w.edt_Al.Date));
+  GroupWalk walk(root);
+  const int rows = std::min<int>(w.FNumVaccinazioni, table.RecordCount());
+  for (int i = 0; i < rows; ++i)
+    walk.Add(table, table.Row(i));
+  return SaveSummary(w, doc.get());
+}
+
+// Runs a builder; a failure gives "" and its reason, never an exception.
+template <typename Builder>
+std::string Guarded(Builder build, std::string* error) {
+  try {
+    return build();
+  } catch (const std::exception& e) {
+    if (error != nullptr)
+      *error = e.what();
+  } catch (...) {
+    if (error != nullptr)
+      *error = "eccezione";
+  }
+  return "";
+}
+
+bool IsForbiddenInXml(char32_t c) {
+  if (c < 0x20)
+    return c != 0x09 && c != 0x0A && c != 0x0D;
+  return (c >= 0xD800 && c <= 0xDFFF) || c == 0xFFFE || c == 0xFFFF || c > 0x10FFFF;
+}
+
+}  // namespace
+
+bool IsGroupedKind(TTipoVaccino kind) {
+  return kind == tvInfluenza || kind == tvPneumococco || kind == tvZoster;
+}
+
+std::string SummaryXmlName(const TMainWindowState& w) {
+  return w.FUser.CodiceFiscale() + "_Vaccinazioni.xml";
+}
+
+std::string DefaultSummaryPdfName(const TMainWindowState& w) {
+  return w.FUser.CodiceFiscale() + "_" + w.KindName() + "_Vaccinazioni_" +
+         tools::format_date_locale(platform::today(), "yyyy-mm-dd") + ".pdf";
+}
+
+std::string SummaryToXml(TMainWindowState& w, std::string* error) {
+  if (IsGroupedKind(w.FTipoVaccino))
+    return GroupsToXml(w, error);
+  return Guarded([&w] { return BuildList(w); }, error);
+}
+
+std::string GroupsToXml(TMainWindowState& w, std::string* error) {
+  std::string text = Guarded([&w] { return BuildGroups(w); }, error);
+  // The grid goes back to the order of addition whatever happened.
+  w.ClientDSVaccini.SetIndexName("ClientDSVacciniIndex1");
+  return text;
+}
+
+std::string XmlSafeText(const std::string& text) {
+  bool plain = std::all_of(text.begin(), text.end(), [](char c) {
+    auto byte = static_cast<unsigned char>(c);
+    return byte >= 0x20 && byte < 0x80;
+  });
+  if (plain)
+    return text;
+  std::string safe;
+  safe.reserve(text.size());
+  for (char32_t c : platform::utf8_to_code_points(text))
+    platform::append_utf8(safe, IsForbiddenInXml(c) ? U' ' : c);
+  return safe;
+}
+
+}  // namespace reports

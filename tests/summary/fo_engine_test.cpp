@@ -1,0 +1,165 @@
+// FopEngine without the JVM: stand-in programs that behave as FOP does when
+// it succeeds, when it fails half-way and when it writes nothing.
+#include "platform/fo_engine.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class FopEngineTest : public ::testing::Test {
+ protected:
+  FopEngineTest() {
+    std::string pattern = (fs::temp_directory_path() / "fo-engine-test-XXXXXX").string();
+    dir_ = mkdtemp(pattern.data());
+    target_ = dir_ / "riepilogo.pdf";
+    // An earlier test may have left the process in a directory it removed.
+    fs::current_path(dir_);
+    std::ofstream(target_) << "earlier summary";
+  }
+  ~FopEngineTest() override {
+    fs::current_path("/");
+    fs::remove_all(dir_);
+  }
+
+  // A stand-in for fop: a shell script whose body sees the arguments
+  // "-q -c CONFIG -fo FO -pdf PDF" as $1 to $7. It records the FO file's
+  // text, its mode and its directory's mode, and its configuration.
+  std::string fake_fop(const std::string& body) {
+    const fs::path script = dir_ / "fake-fop";
+    std::ofstream(script) << "#!/bin/sh\n"
+                          << "cp \"$5\" '" << (dir_ / "seen.fo").string() << "'\n"
+                          << "cp \"$3\" '" << (dir_ / "seen.xconf").string() << "'\n"
+                          << "stat -c %a \"$5\" \"$(dirname \"$5\")\" > '"
+                          << (dir_ / "seen.modes").string() << "'\n"
+                          << "echo \"$(dirname \"$5\")\" > '" << (dir_ / "seen.dir").string()
+                          << "'\n"
+                          << body << "\n";
+    fs::permissions(script, fs::perms::owner_all);
+    return script.string();
+  }
+
+  platform::FopEngine engine(const std::string& program) {
+    return platform::FopEngine(
+        [this](bool failed, const std::string& text) {
+          said_.push_back({failed, text});
+        },
+        program);
+  }
+
+  // Nothing but the target and the script's records is left in the directory.
+  void expect_no_partial_file() {
+    for (const auto& entry : fs::directory_iterator(dir_))
+      EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();
+  }
+
+  struct Said {
+    bool failed;
+    std::string text;
+  };
+  fs::path dir_;
+  fs::path target_;
+  std::vector<Said> said_;
+};
+
+TEST_F(FopEngineTest, SuccessReplacesTheTargetAndPassesOnWarningsOnly) {
+  auto fop =
+      engine(fake_fop("echo '[INFO] FOUserAgent - Rendered page #1.'\n"
+                      "echo '[WARN] FOUserAgent - Glyph not available' >&2\n"
+                      "printf '%%PDF-1.4 new' > \"$7\""));
+
+  EXPECT_TRUE(fop.RenderToPath("<fo:root>àè</fo:root>", target_.string()));
+
+  EXPECT_EQ(ReadFile(target_), "%PDF-1.4 new");
+  EXPECT_EQ(ReadFile(dir_ / "seen.fo"), "<fo:root>àè</fo:root>");
+  EXPECT_EQ(ReadFile(dir_ / "seen.modes"), "600\n700\n");
+  std::string work = ReadFile(dir_ / "seen.dir");
+  work.pop_back();
+  EXPECT_FALSE(fs::exists(work)) << "the private directory is removed";
+  EXPECT_NE(ReadFile(dir_ / "seen.xconf").find("<complex-scripts disabled=\"true\"/>"),
+            std::string::npos);
+  ASSERT_EQ(said_.size(), 1u);
+  EXPECT_FALSE(said_[0].failed);
+  EXPECT_NE(said_[0].text.find("[WARN] FOUserAgent - Glyph not available"), std::string::npos);
+  EXPECT_EQ(said_[0].text.find("[INFO]"), std::string::npos);
+  expect_no_partial_file();
+}
+
+TEST_F(FopEngineTest, QuietSuccessSaysNothing) {
+  auto fop = engine(fake_fop("printf '%%PDF-1.4' > \"$7\""));
+  EXPECT_TRUE(fop.RenderToPath("<fo:root/>", target_.string()));
+  EXPECT_TRUE(said_.empty()) << (said_.empty() ? "" : said_[0].text);
+}
+
+struct FailureCase {
+  const char* name;
+  const char* body;
+};
+
+class FopFailures : public FopEngineTest, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(FopFailures, LeaveTheEarlierPdfAndNoPartialFile) {
+  auto fop = engine(fake_fop(GetParam().body));
+  EXPECT_FALSE(fop.RenderToPath("<fo:root/>", target_.string()));
+  EXPECT_EQ(ReadFile(target_), "earlier summary");
+  expect_no_partial_file();
+  ASSERT_EQ(said_.size(), 1u);
+  EXPECT_TRUE(said_[0].failed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FopFailures,
+    ::testing::Values(FailureCase{"FailsHalfWay",
+                                  "printf '%%PDF-1.4 half' > \"$7\"\necho SEVERE broke\nexit 1"},
+                      FailureCase{"SucceedsWithoutAPdf", "exit 0"},
+                      FailureCase{"WritesSomethingElse", "echo not a pdf > \"$7\""}),
+    [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+
+TEST_F(FopEngineTest, FailureMessageCarriesFopsOutput) {
+  auto fop = engine(fake_fop("echo 'SEVERE: the document broke'\nexit 3"));
+  EXPECT_FALSE(fop.RenderToPath("<fo:root/>", target_.string()));
+  ASSERT_EQ(said_.size(), 1u);
+  EXPECT_NE(said_[0].text.find("codice 3"), std::string::npos) << said_[0].text;
+  EXPECT_NE(said_[0].text.find("SEVERE: the document broke"), std::string::npos);
+}
+
+TEST_F(FopEngineTest, BlankTextIsNotRendered) {
+  auto fop = engine(fake_fop("printf '%%PDF-1.4' > \"$7\""));
+  EXPECT_FALSE(fop.RenderToPath(" \n", target_.string()));
+  EXPECT_FALSE(fs::exists(dir_ / "seen.fo")) << "FOP was not started";
+  EXPECT_EQ(ReadFile(target_), "earlier summary");
+}
+
+TEST_F(FopEngineTest, TargetInADirectoryThatDoesNotExist) {
+  auto fop = engine(fake_fop("printf '%%PDF-1.4' > \"$7\""));
+  EXPECT_FALSE(fop.RenderToPath("<fo:root/>", (dir_ / "none" / "x.pdf").string()));
+  ASSERT_EQ(said_.size(), 1u);
+  EXPECT_TRUE(said_[0].failed);
+}
+
+TEST(FopConfiguration, EmbedsTheInstalledDejaVuFontsWithoutLigatures) {
+  const std::string config = platform::fop_configuration();
+  EXPECT_NE(config.find("<complex-scripts disabled=\"true\"/>"), std::string::npos);
+  if (fs::exists("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf")) {
+    EXPECT_NE(config.find("embed-url=\"file:///usr/share/fonts/truetype/dejavu/DejaVuSans.ttf\""
+                          "><font-triplet name=\"DejaVu Sans\" style=\"normal\" "
+                          "weight=\"normal\"/>"),
+              std::string::npos);
+  }
+  EXPECT_EQ(config.find("/nonexistent"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,230 @@
+// "Riepilogo...": the dialog and its name rules, the Excel question, the
+// style sheet of each shape, and what each failure leaves behind.
+#include <filesystem>
+
+#include "foundation/tools.h"
+#include "platform/desktop.h"
+#include "platform/fo_engine.h"
+#include "reports/summary_command.h"
+#include "summary/summary_fixture.h"
+
+namespace {
+
+using platform::ScriptedFOEngine;
+using summary_test::ReadFile;
+using summary_test::SummaryTest;
+using summary_test::WriteFile;
+
+namespace fs = std::filesystem;
+
+constexpr const char* kXmlFile = "RSSMRA60A01G482X_Vaccinazioni.xml";
+constexpr const char* kQuestion = "Salvo anche formato excel?";
+
+class SummaryCommandTest : public SummaryTest {
+ protected:
+  // An influenza run of two vaccinations and the scripted engine.
+  void start_influenza() {
+    start_with_kind(tvInfluenza);
+    add_group_row("FLU1", "026032047", "VAXIGRIP", "A01", "65");
+    add_group_row("FLU1", "026032047", "VAXIGRIP", "A02", "44");
+    script_engine();
+  }
+
+  bool question_asked() const {
+    for (const platform::ShownBox& box : desktop_.boxes()) {
+      if (box.text == kQuestion)
+        return true;
+    }
+    return false;
+  }
+};
+
+TEST_F(SummaryCommandTest, GroupedKindRendersTheSavedDocumentAndOpensThePdf) {
+  start_influenza();
+  const std::string pdf = in_installation("riepilogo.pdf");
+  desktop_.answer_file_dialog(pdf);
+  desktop_.answer_box(platform::IDNO);
+
+  TCommandResult result = form().btn_SalvaClick();
+
+  EXPECT_EQ(result.outcome, TCommandOutcome::kDone);
+  EXPECT_EQ(result.files, (std::vector<std::string>{kXmlFile, pdf}));
+  ASSERT_EQ(desktop_.file_dialogs().size(), 1u);
+  const platform::FileDialogRequest& dialog = desktop_.file_dialogs()[0];
+  EXPECT_FALSE(dialog.open);
+  EXPECT_EQ(dialog.title, "Riepilogo");
+  EXPECT_EQ(dialog.initial_directory, "./");
+  EXPECT_EQ(dialog.file_name, "RSSMRA60A01G482X_influenza_Vaccinazioni_2015-10-20.pdf");
+  ASSERT_EQ(dialog.filters.size(), 1u);
+  EXPECT_EQ(dialog.filters[0].description, "File pdf");
+  EXPECT_EQ(dialog.filters[0].pattern, "*.pdf");
+  ASSERT_EQ(desktop_.boxes().size(), 1u);
+  EXPECT_EQ(desktop_.boxes()[0].text, kQuestion);
+  EXPECT_EQ(desktop_.boxes()[0].caption, "export vaccinazioni");
+  EXPECT_EQ(desktop_.boxes()[0].kind, platform::MB_YESNO | platform::MB_SYSTEMMODAL);
+
+  // The grouped style sheet turned the saved document into XSL-FO.
+  ASSERT_EQ(engine_->renders().size(), 1u);
+  const std::string& fo = engine_->renders()[0].fo_text;
+  EXPECT_NE(fo.find("<fo:root"), std::string::npos);
+  EXPECT_NE(fo.find("page-width=\"210mm\""), std::string::npos);
+  EXPECT_NE(fo.find("Farmaco: VAXIGRIP"), std::string::npos);
+  EXPECT_EQ(engine_->renders()[0].pdf_path, pdf);
+  EXPECT_EQ(desktop_.opened_documents(), std::vector<std::string>{pdf});
+  EXPECT_EQ(form().FFilePdf, pdf);
+  EXPECT_FALSE(desktop_.wait_cursor());
+  EXPECT_GE(desktop_.wait_cursor_changes(), 2);
+}
+
+TEST_F(SummaryCommandTest, ListKindAsksNothingAndUsesTheListSheet) {
+  start_with_kind(tvCovid);
+  add_row({{"Cognome", "ROSSI"}, {"Tipo", "CO01"}, {"Dose", "3"}});
+  script_engine();
+  desktop_.answer_file_dialog(in_installation("covid.pdf"));
+
+  TCommandResult result = form().btn_SalvaClick();
+
+  EXPECT_EQ(result.outcome, TCommandOutcome::kDone);
+  EXPECT_FALSE(question_asked());
+  EXPECT_TRUE(desktop_.boxes().empty());
+  ASSERT_EQ(engine_->renders().size(), 1u);
+  EXPECT_NE(engine_->renders()[0].fo_text.find("page-width=\"297mm\""), std::string::npos);
+  EXPECT_NE(engine_->renders()[0].fo_text.find("ROSSI"), std::string::npos);
+  EXPECT_EQ(desktop_.opened_documents(), std::vector<std::string>{in_installation("covid.pdf")});
+}
+
+struct NameCase {
+  const char* chosen;
+  const char* stored;
+};
+
+class PdfNames : public SummaryCommandTest, public ::testing::WithParamInterface<NameCase> {};
+
+TEST_P(PdfNames, PdfIsAddedUnlessTheNameEndsInItInAnyCase) {
+  start_influenza();
+  desktop_.answer_file_dialog(in_installation(GetParam().chosen));
+  desktop_.answer_box(platform::IDNO);
+  form().btn_SalvaClick();
+  EXPECT_EQ(form().FFilePdf, in_installation(GetParam().stored));
+  ASSERT_EQ(engine_->renders().size(), 1u);
+  EXPECT_EQ(engine_->renders()[0].pdf_path, in_installation(GetParam().stored));
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, PdfNames,
+                         ::testing::Values(NameCase{"report.PDF", "report.PDF"},
+                                           NameCase{"report", "report.pdf"},
+                                           NameCase{"report.Pdf", "report.Pdf"},
+                                           NameCase{"report.pdf.txt", "report.pdf.txt.pdf"}));
+
+TEST_F(SummaryCommandTest, BareNameLandsInTheInstallationDirectory) {
+  start_influenza();
+  desktop_.answer_file_dialog("report");
+  desktop_.answer_box(platform::IDNO);
+  form().btn_SalvaClick();
+  EXPECT_EQ(ReadFile(in_installation("report.pdf")).rfind(platform::kScriptedPdfHeader, 0), 0u);
+}
+
+TEST_F(SummaryCommandTest, CancelledDialogLeavesTheXmlAndRendersNothing) {
+  start_influenza();
+  TCommandResult result = form().btn_SalvaClick();  // no answer queued: cancelled
+  EXPECT_EQ(result.outcome, TCommandOutcome::kCancelled);
+  EXPECT_TRUE(fs::is_regular_file(in_installation(kXmlFile)));
+  EXPECT_TRUE(engine_->renders().empty());
+  EXPECT_FALSE(question_asked());
+}
+
+TEST_F(SummaryCommandTest, FailedRenderLeavesThePreviousPdfAndOpensNothing) {
+  start_influenza();
+  const std::string pdf = in_installation("riepilogo.pdf");
+  WriteFile(pdf, "earlier summary");
+  engine_->set_mode(ScriptedFOEngine::Mode::kFail);
+  desktop_.answer_file_dialog(pdf);
+  desktop_.answer_box(platform::IDNO);
+
+  TCommandResult result = form().btn_SalvaClick();
+
+  EXPECT_EQ(result.outcome, TCommandOutcome::kIncomplete);
+  EXPECT_EQ(result.files, std::vector<std::string>{kXmlFile});
+  EXPECT_EQ(ReadFile(pdf), "earlier summary");
+  EXPECT_TRUE(desktop_.opened_documents().empty());
+  EXPECT_EQ(desktop_.boxes().size(), 1u) << "nothing shown but the question";
+}
+
+TEST_F(SummaryCommandTest, RenderThatRaisesEndsTheCommandSilently) {
+  start_influenza();
+  engine_->set_mode(ScriptedFOEngine::Mode::kRaise);
+  desktop_.answer_file_dialog(in_installation("riepilogo.pdf"));
+  desktop_.answer_box(platform::IDYES);
+
+  TCommandResult result = form().btn_SalvaClick();
+
+  EXPECT_EQ(result.outcome, TCommandOutcome::kFailed);
+  EXPECT_EQ(desktop_.boxes().size(), 1u) << "no error box";
+  EXPECT_TRUE(desktop_.opened_documents().empty());
+  EXPECT_FALSE(desktop_.wait_cursor());
+}
+
+TEST_F(SummaryCommandTest, BrokenStyleSheetRendersNothingAndIsReported) {
+  start_influenza();
+  WriteFile(in_installation("xslt/Vaccini_to_pdf.xsl"), "<xsl:stylesheet version=\"1.0\"");
+  desktop_.answer_file_dialog(in_installation("riepilogo.pdf"));
+  desktop_.answer_box(platform::IDNO);
+  tools::pop_last_error();
+
+  TCommandResult result = form().btn_SalvaClick();
+
+  EXPECT_EQ(result.outcome, TCommandOutcome::kIncomplete);
+  ASSERT_EQ(engine_->renders().size(), 1u);
+  EXPECT_EQ(engine_->renders()[0].fo_text, "");
+  EXPECT_FALSE(fs::exists(in_installation("riepilogo.pdf")));
+  EXPECT_EQ(tools::pop_last_error(),
+            "tools.xslt_converter_string_to_xml_string(): errore nella conversione xslt");
+}
+
+TEST_F(SummaryCommandTest, FailedBuildSaysWhyAndNeverRendersTheEarlierFile) {
+  start_influenza();
+  // An earlier summary of another kind is still on disk under FFileXml.
+  WriteFile(in_installation("earlier.xml"), "<vaccinazioni><Stampato/></vaccinazioni>");
+  form().FFileXml = "earlier.xml";
+  fs::create_directory(in_installation(kXmlFile));  // this summary cannot be saved
+  desktop_.answer_file_dialog(in_installation("riepilogo.pdf"));
+
+  TCommandResult result = form().btn_SalvaClick();
+
+  EXPECT_EQ(result.outcome, TCommandOutcome::kFailed);
+  ASSERT_EQ(desktop_.boxes().size(), 1u);
+  EXPECT_EQ(desktop_.boxes()[0].caption, "Riepilogo");
+  EXPECT_EQ(desktop_.boxes()[0].text.rfind("Impossibile creare il riepilogo: ", 0), 0u);
+  EXPECT_NE(desktop_.boxes()[0].text.find(kXmlFile), std::string::npos);
+  EXPECT_EQ(result.message, desktop_.boxes()[0].text);
+  EXPECT_TRUE(desktop_.file_dialogs().empty());
+  EXPECT_TRUE(engine_->renders().empty());
+}
+
+TEST_F(SummaryCommandTest, MissingFopLeavesNoNewPdfAndTheOldOneIntact) {
+  start_influenza();
+  std::vector<std::string> said;
+  form().FFOEngine = std::make_unique<platform::FopEngine>(
+      [&said](bool, const std::string& text) { said.push_back(text); }, "fop-not-installed-here");
+  const std::string pdf = in_installation("riepilogo.pdf");
+  WriteFile(pdf, "earlier summary");
+  desktop_.answer_file_dialog(pdf);
+  desktop_.answer_box(platform::IDNO);
+
+  TCommandResult result = form().btn_SalvaClick();
+
+  EXPECT_EQ(result.outcome, TCommandOutcome::kIncomplete);
+  EXPECT_EQ(ReadFile(pdf), "earlier summary");
+  EXPECT_TRUE(desktop_.opened_documents().empty());
+  ASSERT_EQ(said.size(), 1u);
+  EXPECT_NE(said[0].find("fop-not-installed-here non trovato"), std::string::npos) << said[0];
+  for (const auto& entry : fs::directory_iterator(installation_.directory()))
+    EXPECT_EQ(entry.path().filename().string().rfind(".riepilogo.pdf", 0), std::string::npos);
+}
+
+TEST_F(SummaryTest, StartUpCreatesTheFopEngine) {
+  ASSERT_TRUE(start());
+  EXPECT_NE(dynamic_cast<platform::FopEngine*>(form().FFOEngine.get()), nullptr);
+}
+
+}  // namespace

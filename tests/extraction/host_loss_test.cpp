@@ -1,0 +1,222 @@
+// "Estrai" when the host server is lost during the run: at an exact request
+// of a row (the server's property 'termina_dopo_richieste'), hung, dead
+// while the program was idle, or gone for good. The run must stop at that
+// row, keep no row read across the loss, say once that it must be
+// repeated, and leave the program able to run again.
+#include <signal.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <ostream>
+
+#include "extraction/extraction_fixture.h"
+#include "extraction/host_run.h"
+#include "foundation/zd_tools.h"
+
+namespace extraction_test {
+namespace {
+
+using host_fixture::hex_key;
+
+// Four kept rows; the third is a child's (the second-dose search runs) by
+// another professional (the prescriber is looked up).
+class HostLoss : public ExtractionTest {
+ protected:
+  HostLoss() {
+    installation_.set_switch("log", "yes");
+    db_.insert("professionisti", {{"userid", kOtherId}, {"codice_fiscale", kOtherFiscalCode}});
+    for (const char* id : {"P01", "P02", "P03", "P04"})
+      add_patient(id, {{"data_nascita", id[2] == '3' ? "2010-04-04" : "1950-05-05"}});
+    add_vaccination("V01", "P01", "2015-10-01");
+    add_vaccination("V02", "P02", "2015-10-02");
+    add_vaccination("V03", "P03", "2015-10-03", {{"id_inoculatore_zd", kOtherId}});
+    add_vaccination("V04", "P04", "2015-10-04");
+    // Before the period: found only by the second-dose search of the third row.
+    add_vaccination("V00", "P03", "2015-08-20");
+  }
+
+  // The window started for the doctor's own patients, whoever vaccinated them.
+  void start_for_titolare() {
+    start_in_period();
+    form().rbEsecutoreClick(form().rbTitolare);
+  }
+
+  // Starts the window and runs "Estrai" with nothing lost: its rows, and the
+  // server calls of that session (login included), in order, as traced.
+  void run_baseline() {
+    const std::uintmax_t traced = trace_size();
+    start_for_titolare();
+    TCommandResult result = form().btn_CaricaClick();
+    ASSERT_EQ(result.outcome, TCommandOutcome::kDone);
+    ASSERT_EQ(kept_ids(), (std::vector<std::string>{"V01", "V02", "V03", "V04"}));
+    // Every call answered, so each traced call is one frame the server read.
+    ASSERT_EQ(form().FSession->ultimo_messaggio, "");
+    baseline_ = table_texts();
+    calls_ = server_calls(traced);
+  }
+
+  // The number, counted from 1 as the server counts the frames it reads, of
+  // the first call holding `text` after the first call holding `after`.
+  int call_number(const std::string& text, const std::string& after) const {
+    size_t i = 0;
+    while (i < calls_.size() && calls_[i].find(after) == std::string::npos)
+      ++i;
+    for (; i < calls_.size(); ++i) {
+      if (calls_[i].find(text) != std::string::npos)
+        return static_cast<int>(i) + 1;
+    }
+    ADD_FAILURE() << "no call " << text << " after " << after;
+    return 0;
+  }
+
+  // Makes the next server started in the installation end on reading frame n.
+  void lose_at_frame(int n) {
+    db_.set_property("termina_dopo_richieste", std::to_string(n));
+    std::filesystem::remove(installation_.directory() + "zorvane.db.terminato");
+  }
+
+  // After a run stopped by the loss at the third row: the two rows before
+  // stay, nothing read across the loss is kept, one box says so, and the
+  // next run is whole.
+  void expect_stopped_at_third_row(const TCommandResult& result) {
+    TForm1& w = form();
+    EXPECT_EQ(result.outcome, TCommandOutcome::kIncomplete);
+    EXPECT_EQ(result.rows_walked, 3);
+    EXPECT_EQ(kept_ids(), (std::vector<std::string>{"V01", "V02"}));
+    EXPECT_EQ(w.FNumVaccinazioni, 2);
+    for (int i = 0; i < w.ClientDSVaccini.RecordCount(); ++i) {
+      EXPECT_NE(w.ClientDSVaccini.Text(i, "CodiceFiscale"), kDoctorFiscalCode);
+      EXPECT_NE(w.ClientDSVaccini.Text(i, "Cognome"), "Rossi");
+    }
+    ASSERT_EQ(events_.boxes().size(), 1u);
+    EXPECT_EQ(events_.boxes()[0].caption, extraction::kIncompleteCaption);
+    EXPECT_EQ(events_.boxes()[0].text, extraction::kIncompleteText);
+    EXPECT_NE(events_.boxes()[0].kind & platform::MB_SYSTEMMODAL, 0u);
+    EXPECT_EQ(result.message, extraction::kIncompleteText);
+    EXPECT_EQ(w.btn_Carica.Caption, "Estrai");
+    EXPECT_TRUE(w.btn_Carica.Enabled);
+    EXPECT_TRUE(w.btn_save.Enabled);
+    EXPECT_FALSE(events_.wait_cursor());
+
+    events_.hook = nullptr;
+    TCommandResult again = w.btn_CaricaClick();
+    EXPECT_EQ(again.outcome, TCommandOutcome::kDone);
+    EXPECT_EQ(table_texts(), baseline_);
+    EXPECT_EQ(events_.boxes().size(), 1u);
+  }
+
+  // Runs `action` when the run reaches the third row.
+  void at_third_row(std::function<void()> action) {
+    events_.hook = [this, action] {
+      if (form().btn_Carica.Caption == "3 di 4")
+        action();
+    };
+  }
+
+  void kill_server(int signal) { ::kill(form().FSession->pid_server(), signal); }
+
+  std::vector<std::vector<std::string>> baseline_;
+
+ private:
+  static std::string trace_file() { return zd_tools::log_directory() + "zorvapat.log"; }
+  static std::uintmax_t trace_size() {
+    std::error_code error;
+    std::uintmax_t size = std::filesystem::file_size(trace_file(), error);
+    return error ? 0 : size;
+  }
+  // The traced calls of the server ("ole_zorvapat.get_error();", ...) after
+  // the first `offset` bytes of the trace; not the creation and release of
+  // the server object, which send nothing of their own.
+  static std::vector<std::string> server_calls(std::uintmax_t offset) {
+    std::ifstream in(trace_file());
+    in.seekg(static_cast<std::streamoff>(offset));
+    std::vector<std::string> calls;
+    for (std::string line; std::getline(in, line);) {
+      size_t at = line.find("ole_zorvapat.");
+      if (at != std::string::npos && std::islower(static_cast<unsigned char>(line[at + 13])))
+        calls.push_back(line.substr(at));
+    }
+    return calls;
+  }
+
+  std::vector<std::string> calls_;
+};
+
+// Where in the third row the server ends: the frame of the first call
+// holding `call` after the third row's "setrow", moved by `offset`. On the
+// probe that goes before a call (-1) the call is answered by the new server,
+// whose current record is the doctor; on the call itself (0) it fails.
+struct LossCase {
+  const char* name;
+  const char* call;
+  int offset;
+};
+
+void PrintTo(const LossCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class LostAtAnExactRequest : public HostLoss, public ::testing::WithParamInterface<LossCase> {};
+
+TEST_P(LostAtAnExactRequest, StopsAtThatRowAndTheNextRunIsWhole) {
+  const LossCase& c = GetParam();
+  run_baseline();
+  const int frame = call_number(c.call, "setrow, 3)") + c.offset;
+  ASSERT_GT(frame, 0);
+  lose_at_frame(frame);
+  start_for_titolare();
+  const int restarts = form().FSession->riavvii();
+  TCommandResult result = form().btn_CaricaClick();
+  EXPECT_EQ(form().FSession->riavvii(), restarts + 1);
+  expect_stopped_at_third_row(result);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Points, LostAtAnExactRequest,
+    ::testing::Values(LossCase{"setrow", "setrow, 3)", 0},
+                      LossCase{"probe_of_select_single", "select_single(", -1},
+                      LossCase{"probe_of_the_fiscal_code", "leggi_attributo(codice_fiscale)", -1},
+                      LossCase{"surname", "leggi_attributo(cognome)", 0},
+                      LossCase{"probe_of_the_birth_date", "leggi_attributo(data_nascita)", -1},
+                      LossCase{"prescriber_lookup", ", carica, userid=", 0},
+                      LossCase{"lot", "leggi_attributo, lotto)", 0},
+                      LossCase{"second_dose_search", ", carica, codice=", 0},
+                      // The call before the probe of the fourth row's "setrow".
+                      LossCase{"last_call_of_the_row", "setrow, 4)", -2}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(HostLoss, AHungServerStopsTheRunLikeALostOne) {
+  run_baseline();
+  form().FSession->set_tempo_limite(std::chrono::milliseconds(300));
+  at_third_row([this] { kill_server(SIGSTOP); });
+  TCommandResult result = form().btn_CaricaClick();
+  expect_stopped_at_third_row(result);
+}
+
+TEST_F(HostLoss, AServerThatCannotBeStartedAgainStopsTheRun) {
+  run_baseline();
+  const std::string server = installation_.directory() + "zorvapat.exe";
+  at_third_row([this, server] {
+    std::filesystem::rename(server, server + ".via");
+    kill_server(SIGKILL);
+  });
+  TCommandResult result = form().btn_CaricaClick();
+  EXPECT_FALSE(form().FSession->is_connesso());
+  std::filesystem::rename(server + ".via", server);
+  expect_stopped_at_third_row(result);
+}
+
+TEST_F(HostLoss, AServerLostWhileIdleIsStartedAgainWithoutABox) {
+  run_baseline();
+  const int restarts = form().FSession->riavvii();
+  kill_server(SIGKILL);
+  TCommandResult result = form().btn_CaricaClick();
+  EXPECT_EQ(result.outcome, TCommandOutcome::kDone);
+  EXPECT_EQ(form().FSession->riavvii(), restarts + 1);
+  EXPECT_EQ(table_texts(), baseline_);
+  EXPECT_TRUE(events_.boxes().empty());
+}
+
+}  // namespace
+}  // namespace extraction_test

@@ -160,7 +160,10 @@ Selection select_exemptions(const DatasetLayout& layout, const Criteria& criteri
   s.sql = "SELECT " + column_list(layout, "") + " FROM esenzioni WHERE 1";
   select_patient(criteria, "id_paziente_zd", s);
   if (criteria.has_switch("filtro_esenzioni_non_scadute")) {
-    s.where("(data_scadenza IS NULL OR data_scadenza = '' OR data_scadenza >= ?)", store.today());
+    // In force today: begun and not expired.
+    const std::string today = store.today();
+    s.where("(data_inizio IS NULL OR data_inizio = '' OR data_inizio <= ?)", today);
+    s.where("(data_scadenza IS NULL OR data_scadenza = '' OR data_scadenza >= ?)", today);
   }
   s.sql += " ORDER BY rowid";
   return s;

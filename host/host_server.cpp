@@ -286,9 +286,11 @@ std::string HostServer::carica(const Args& args) {
     }
     sql += ")";
   }
-  // Alphabetical order does not depend on letter case ("de Santis" before "Verdi").
+  // Alphabetical order depends neither on letter case ("de Santis" before
+  // "Verdi") nor on accents ("Èrcoli" before "Zanni").
   sql += order.empty() ? " ORDER BY id_paziente_zd"
-                       : " ORDER BY cognome COLLATE NOCASE, nome COLLATE NOCASE, id_paziente_zd";
+                       : " ORDER BY cognome COLLATE alfabetico, nome COLLATE alfabetico, "
+                         "id_paziente_zd";
 
   list_.clear();
   Query q = store().query(sql);

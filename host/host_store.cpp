@@ -6,6 +6,7 @@
 #include <ctime>
 #include <memory>
 
+#include "host/alphabetical_order.h"
 #include "host/sql_dialect.h"
 
 namespace host {
@@ -104,6 +105,8 @@ HostStore::HostStore(const std::string& path) {
   sqlite3_limit(db_, SQLITE_LIMIT_LENGTH, kMaxValueBytes);
   if (!sql_dialect::register_functions(db_))
     throw HostError("funzioni SQL non registrate");
+  if (!register_alphabetical_collation(db_))
+    throw HostError("ordine alfabetico non registrato");
   // Reading a table proves that the file is a database of the host.
   has_tbl_attributi_ = property("has_tbl_attributi", "1") != "0";
 }

@@ -134,9 +134,11 @@ CREATE INDEX vaccinazioni_inoculatore ON vaccinazioni (id_inoculatore_zd, data_e
 CREATE TABLE esenzioni (
   id_paziente_zd      TEXT NOT NULL REFERENCES pazienti (id_paziente_zd),
   codice_zd_esenzione TEXT NOT NULL,    -- "codice_zd_esenzione": exemption code, e.g. 'M048', '013'
-  data_inizio         TEXT,             -- first day of validity
+  data_inizio         TEXT,             -- first day of validity; NULL valid from always
   data_scadenza       TEXT              -- last day of validity; NULL never expires.
-                                        -- "filtro_esenzioni_non_scadute" keeps NULL or >= today
+                                        -- "filtro_esenzioni_non_scadute" keeps the exemptions
+                                        -- in force today: data_inizio NULL or <= today, and
+                                        -- data_scadenza NULL or >= today
 );
 CREATE INDEX esenzioni_paziente ON esenzioni (id_paziente_zd);
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "campaign/fascia.h"
+#include "extraction/eligible_extraction.h"
 #include "extraction/vaccination_extraction.h"
 #include "foundation/tools.h"
 #include "foundation/zd_tools.h"
@@ -203,6 +204,12 @@ TCommandResult TForm1::RunVaccinationExtraction(bool no_vax) {
 
 TCommandResult TForm1::btn_SalvaClick() {
   return Run([this] { return reports::SaveVaccinationSummary(*this); });
+}
+
+// --- "Vaccinabili" -----------------------------------------------------------
+
+TCommandResult TForm1::btn_vaccinabiliClick() {
+  return Run([this] { return extraction::ExtractEligible(*this); });
 }
 
 TCommandResult TForm1::Run(const std::function<TCommandResult()>& command) {

@@ -66,6 +66,10 @@ class TForm1 : public TMainWindowState {
   TCommandResult btn_CaricaClick();
   TCommandResult btn_EstraiNoVaxClick();
 
+  // "Vaccinabili": the patients to whom the vaccine of the kind is to be
+  // offered, with the reason, listed in the eligible grid.
+  TCommandResult btn_vaccinabiliClick();
+
   // Runs a command with the window's input locked; an error that escapes
   // it is shown in a box with its text and comes back as kFailed.
   TCommandResult Run(const std::function<TCommandResult()>& command);

@@ -8,10 +8,12 @@
 
 namespace ui_test {
 
-UiTest::UiTest() {
+UiTest::UiTest(bool with_doctor) {
   installation_.install_from_build("zorvapat.exe");
   installation_.install_from_build("ridodove.dll");
   installation_.set_registry_value("SOFTWARE\\Brelloni", "ultimo_utente", "rossi");
+  if (!with_doctor)
+    return;
   db_.add_user("rossi", kPassword,
                {{"userid", "U000001"},
                 {"tipo_zorva", "T"},

@@ -43,7 +43,8 @@ void OnModal(std::function<void(W*)> act) {
 
 class UiTest : public ::testing::Test {
  protected:
-  UiTest();
+  // Without `with_doctor` the test fills the database itself.
+  explicit UiTest(bool with_doctor = true);
   ~UiTest() override;
 
   // Creates the main window and starts it, logging in through the dialog

@@ -1,6 +1,8 @@
 #include "host/host_server.h"
 
+#include <fcntl.h>
 #include <sodium.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <string_view>
@@ -143,6 +145,31 @@ HostServer::HostServer(std::string database_path) : database_path_(std::move(dat
 
 HostServer::~HostServer() = default;
 
+unsigned long HostServer::end_at_request() {
+  std::string value;
+  try {
+    value = store().property("termina_dopo_richieste", "");
+  } catch (const std::exception&) {
+    return 0;  // no database: nothing planned
+  }
+  unsigned long frame = 0;
+  for (char c : value) {
+    if (c < '0' || c > '9' || frame > 1000000000UL)
+      return 0;
+    frame = frame * 10 + static_cast<unsigned long>(c - '0');
+  }
+  if (frame == 0)
+    return 0;
+  // Only the first process: the server that the session starts again reads
+  // the property too, and must not end again and again.
+  int marker =
+      open((database_path_ + ".terminato").c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (marker < 0)
+    return 0;
+  close(marker);
+  return frame;
+}
+
 std::string HostServer::answer(const std::string& name, const Args& args) {
   static const auto by_name = [] {
     std::unordered_map<std::string_view, const Request*> map;
@@ -201,8 +228,10 @@ std::string HostServer::connetti(const Args& args) {
                           joined("", kUserColumns, [](const char* c) { return c; }) +
                           " FROM utenti WHERE login = ?");
   q.bind(args[0]);
-  if (!q.next())
+  if (!q.next()) {
+    spend_a_password_check(args[1]);
     return kRefusedLogin;
+  }
   std::string hash = q.text(0);
   if (crypto_pwhash_str_verify(hash.c_str(), args[1].data(), args[1].size()) != 0) {
     return kRefusedLogin;
@@ -214,6 +243,19 @@ std::string HostServer::connetti(const Args& args) {
   logged_in_ = true;
   current_ = Current::kUser;
   return "";
+}
+
+// A login name that is not there must cost what a wrong password costs, or
+// the time of the answer would tell who has an account: the password is
+// checked against the hash of a user of the installation (the result is not
+// used), with the same costs as a real check.
+void HostServer::spend_a_password_check(const std::string& password) {
+  Query q = store().query("SELECT password_hash FROM utenti ORDER BY rowid LIMIT 1");
+  if (!q.next())
+    return;  // no user: nobody to tell apart
+  std::string hash = q.text(0);
+  [[maybe_unused]] const int refused =
+      crypto_pwhash_str_verify(hash.c_str(), password.data(), password.size());
 }
 
 std::string HostServer::disconnetti(const Args&) {

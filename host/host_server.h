@@ -30,6 +30,14 @@ class HostServer {
   // True once "Destroy" or "Free" has been answered: the server then ends.
   bool finished() const { return finished_; }
 
+  // For tests that lose the host at an exact point: the property
+  // 'termina_dopo_richieste' (schema.sql), the number of the request frame on
+  // whose reading this process ends as if killed. It holds only for the first
+  // server process of the installation, which leaves the marker file
+  // <database>.terminato beside the database; 0 (none) for any later one,
+  // and when the property is missing or not a positive number.
+  unsigned long end_at_request();
+
   using Args = std::vector<std::string>;
 
  private:
@@ -40,6 +48,8 @@ class HostServer {
   void require_login() const;
   std::string new_handle();
   Dataset& object(const std::string& handle);
+
+  void spend_a_password_check(const std::string& password);
 
   std::string nuovo(const Args& args);
   std::string connetti(const Args& args);

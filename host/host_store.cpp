@@ -43,12 +43,59 @@ bool only_blank(const char* tail) {
   return true;
 }
 
-int stop_after_deadline(void* deadline) {
+int stop_after_deadline(void* limit) {
   return std::chrono::steady_clock::now() >
-                 *static_cast<std::chrono::steady_clock::time_point*>(deadline)
+                 static_cast<const sql_dialect::StatementLimit*>(limit)->deadline
              ? 1
              : 0;
 }
+
+// The functions a sql_into statement may call: those of the program's
+// statements and of the dialect. Any other (fts3_tokenizer answers a native
+// pointer; load_extension, randomblob, zeroblob, printf, ...) is refused.
+bool callable_by_sql_into(std::string_view function) {
+  return function == "count" || function == "list" || function == "like";
+}
+
+// The authorizer of sql_into, set while its statement is prepared and
+// removed whatever happens.
+class AuthorizerScope {
+ public:
+  AuthorizerScope(sqlite3* db,
+                  int (*check)(void*, int, const char*, const char*, const char*, const char*),
+                  void* self)
+      : db_(db) {
+    sqlite3_set_authorizer(db_, check, self);
+  }
+  ~AuthorizerScope() { sqlite3_set_authorizer(db_, nullptr, nullptr); }
+  AuthorizerScope(const AuthorizerScope&) = delete;
+  AuthorizerScope& operator=(const AuthorizerScope&) = delete;
+
+ private:
+  sqlite3* db_;
+};
+
+// The time limit of a statement while it runs: the deadline that the
+// progress handler and LIKE read, cleared with the handler whatever happens.
+class DeadlineScope {
+ public:
+  DeadlineScope(sqlite3* db, sql_dialect::StatementLimit& limit,
+                std::chrono::milliseconds time_limit)
+      : db_(db), limit_(limit) {
+    limit_.deadline = std::chrono::steady_clock::now() + time_limit;
+    sqlite3_progress_handler(db_, 10000, stop_after_deadline, &limit_);
+  }
+  ~DeadlineScope() {
+    sqlite3_progress_handler(db_, 0, nullptr, nullptr);
+    limit_.deadline = std::chrono::steady_clock::time_point::max();
+  }
+  DeadlineScope(const DeadlineScope&) = delete;
+  DeadlineScope& operator=(const DeadlineScope&) = delete;
+
+ private:
+  sqlite3* db_;
+  sql_dialect::StatementLimit& limit_;
+};
 
 }  // namespace
 
@@ -88,7 +135,7 @@ int Query::columns() const {
   return sqlite3_column_count(statement_);
 }
 
-HostStore::HostStore(const std::string& path) {
+HostStore::HostStore(const std::string& path) : time_limit_(kSqlIntoTimeLimit) {
   int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr);
   if (rc != SQLITE_OK) {
     sqlite3_close(db_);
@@ -103,7 +150,7 @@ HostStore::HostStore(const std::string& path) {
   }
   sqlite3_busy_timeout(db_, 2000);
   sqlite3_limit(db_, SQLITE_LIMIT_LENGTH, kMaxValueBytes);
-  if (!sql_dialect::register_functions(db_))
+  if (!sql_dialect::register_functions(db_, &limit_))
     throw HostError("funzioni SQL non registrate");
   if (!register_alphabetical_collation(db_))
     throw HostError("ordine alfabetico non registrato");
@@ -159,12 +206,13 @@ bool HostStore::readable_by_sql_into(std::string_view table, const char* inner) 
          (table == "sqlite_master" || table == "sqlite_schema" || table == "proprieta_db");
 }
 
-int HostStore::authorize(void* self, int action, const char* a, const char* /*b*/,
-                         const char* /*db*/, const char* inner) {
+int HostStore::authorize(void* self, int action, const char* a, const char* b, const char* /*db*/,
+                         const char* inner) {
   switch (action) {
     case SQLITE_SELECT:
-    case SQLITE_FUNCTION:
       return SQLITE_OK;
+    case SQLITE_FUNCTION:
+      return b != nullptr && callable_by_sql_into(b) ? SQLITE_OK : SQLITE_DENY;
     case SQLITE_READ:
       return a != nullptr && static_cast<HostStore*>(self)->readable_by_sql_into(a, inner)
                  ? SQLITE_OK
@@ -176,11 +224,13 @@ int HostStore::authorize(void* self, int action, const char* a, const char* /*b*
 
 std::string HostStore::sql_into(std::string_view statement) {
   std::string sql = sql_dialect::to_sqlite(statement);
-  sqlite3_set_authorizer(db_, &HostStore::authorize, this);
   sqlite3_stmt* raw = nullptr;
   const char* tail = nullptr;
-  int rc = sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size()), &raw, &tail);
-  sqlite3_set_authorizer(db_, nullptr, nullptr);
+  int rc;
+  {
+    AuthorizerScope authorizer(db_, &HostStore::authorize, this);
+    rc = sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size()), &raw, &tail);
+  }
   std::unique_ptr<sqlite3_stmt, StatementDeleter> prepared(raw);
   if (rc != SQLITE_OK)
     throw HostError(std::string("errore SQL: ") + sqlite3_errmsg(db_));
@@ -191,10 +241,10 @@ std::string HostStore::sql_into(std::string_view statement) {
   if (sqlite3_stmt_readonly(prepared.get()) == 0) {
     throw HostError("errore SQL: istruzione non consentita");
   }
-  auto deadline = std::chrono::steady_clock::now() + kSqlIntoTimeLimit;
-  sqlite3_progress_handler(db_, 10000, stop_after_deadline, &deadline);
-  rc = sqlite3_step(prepared.get());
-  sqlite3_progress_handler(db_, 0, nullptr, nullptr);
+  {
+    DeadlineScope deadline(db_, limit_, time_limit_);
+    rc = sqlite3_step(prepared.get());
+  }
   if (rc == SQLITE_DONE)
     return "";
   if (rc != SQLITE_ROW)

@@ -3,10 +3,13 @@
 #ifndef VACCINAZIONI_HOST_HOST_STORE_H_
 #define VACCINAZIONI_HOST_HOST_STORE_H_
 
+#include <chrono>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+
+#include "host/sql_dialect.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -61,8 +64,13 @@ class HostStore {
 
   // Runs one read-only statement of the host dialect and answers the first
   // column of its first row (empty when there is no row or the value is NULL).
-  // Only systable, comu_diz, tab_vac and tbl_attributi may be read.
+  // Only systable, comu_diz, tab_vac and tbl_attributi may be read, and only
+  // the functions the program's statements and the dialect use: count, list
+  // and like (LIKE, ILIKE). The statement is interrupted after the time limit.
   std::string sql_into(std::string_view statement);
+
+  // The time limit of a sql_into statement: 5 s unless changed (by tests).
+  void set_time_limit(std::chrono::milliseconds limit) { time_limit_ = limit; }
 
   // Stores an option (the only write the server makes).
   void set_option(const std::string& scope, const std::string& key, const std::string& value);
@@ -75,6 +83,10 @@ class HostStore {
 
   sqlite3* db_ = nullptr;
   bool has_tbl_attributi_ = true;
+  std::chrono::milliseconds time_limit_;
+  // The deadline of the sql_into statement in progress, read by the progress
+  // handler and by the dialect's LIKE; the largest time point otherwise.
+  sql_dialect::StatementLimit limit_;
   std::unordered_map<std::string, sqlite3_stmt*> statements_;
 };
 

@@ -42,7 +42,8 @@ std::string answer_frame(host::HostServer& server, std::string_view line) {
   }
 }
 
-void serve(host::HostServer& server, int in_fd, int out_fd) {
+void serve(host::HostServer& server, int in_fd, int out_fd, unsigned long end_at_request) {
+  unsigned long frames = 0;
   std::string buffer;
   std::vector<char> chunk(size_t{64} * 1024);
   size_t scanned = 0;       // bytes of buffer already known to hold no newline
@@ -64,6 +65,8 @@ void serve(host::HostServer& server, int in_fd, int out_fd) {
       buffer.append(chunk.data(), static_cast<size_t>(n));
       continue;
     }
+    if (++frames == end_at_request)
+      _exit(1);
     std::string answer = discarding
                              ? json_frame::error("frame troppo lungo")
                              : answer_frame(server, std::string_view(buffer).substr(0, newline));

@@ -16,7 +16,9 @@ std::string answer_frame(host::HostServer& server, std::string_view line);
 
 // Reads request frames from in_fd and writes their answers to out_fd until
 // the input ends, the output is closed or the server has been told to end.
-void serve(host::HostServer& server, int in_fd, int out_fd);
+// When end_at_request is n > 0, the process ends as if killed (_exit, no
+// answer) on reading its n-th frame; every frame counts, malformed or not.
+void serve(host::HostServer& server, int in_fd, int out_fd, unsigned long end_at_request = 0);
 
 }  // namespace rpc_loop
 

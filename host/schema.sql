@@ -26,6 +26,22 @@
 --   'oggi'              optional date "yyyy-mm-dd" that the server takes as
 --                       today (for filtro_esenzioni_non_scadute and
 --                       filtro_attivi); missing or '' means the system date.
+--   'termina_dopo_richieste'
+--                       for tests that lose the host at an exact point: n > 0
+--                       makes the server end as if killed (_exit, no answer)
+--                       on reading its n-th request frame, having answered
+--                       the n - 1 before it. Every frame read counts: the
+--                       session's probe (get_error) before each request,
+--                       new, connetti, malformed frames. A server started
+--                       again (the session's restart) reads the property
+--                       afresh and counts from zero, but the property holds
+--                       only for the first server process of the
+--                       installation: that process creates the file
+--                       zorvane.db.terminato beside the database, and while
+--                       that file exists no server ends this way, so a
+--                       restart never dies again. A test removes the file to
+--                       arm the property once more. Missing, '' or not a
+--                       positive number: never.
 CREATE TABLE proprieta_db (
   nome   TEXT PRIMARY KEY NOT NULL,
   valore TEXT NOT NULL

@@ -2,6 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <exception>
+#include <new>
 #include <vector>
 
 namespace sql_dialect {
@@ -110,13 +113,25 @@ std::vector<PatternItem> compile(const std::u32string& pattern, char32_t escape)
   return items;
 }
 
-// Greedy matching with one backtracking point: the last '%' seen.
-bool match(const std::vector<PatternItem>& items, const std::u32string& text) {
+enum class Match { kNo, kYes, kOutOfTime };
+
+// Greedy matching with one backtracking point: the last '%' seen. Its steps
+// grow with the product of the lengths of pattern and text, so it looks at
+// the deadline every few thousand steps.
+Match match(const std::vector<PatternItem>& items, const std::u32string& text,
+            std::chrono::steady_clock::time_point deadline) {
+  constexpr unsigned kStepsBetweenClockReads = 1U << 14;
+  unsigned steps = 0;
   size_t p = 0;
   size_t t = 0;
   size_t star_p = std::string::npos;
   size_t star_t = 0;
   while (t < text.size()) {
+    if (++steps == kStepsBetweenClockReads) {
+      steps = 0;
+      if (std::chrono::steady_clock::now() > deadline)
+        return Match::kOutOfTime;
+    }
     if (p < items.size()) {
       const PatternItem& item = items[p];
       if (item.kind == PatternItem::kAnyRun) {
@@ -131,13 +146,13 @@ bool match(const std::vector<PatternItem>& items, const std::u32string& text) {
       }
     }
     if (star_p == std::string::npos)
-      return false;
+      return Match::kNo;
     p = star_p;
     t = ++star_t;
   }
   while (p < items.size() && items[p].kind == PatternItem::kAnyRun)
     ++p;
-  return p == items.size();
+  return p == items.size() ? Match::kYes : Match::kNo;
 }
 
 std::string_view value_text(sqlite3_value* value) {
@@ -149,6 +164,21 @@ std::string_view value_text(sqlite3_value* value) {
 
 constexpr int kMaxPatternBytes = 50000;
 
+// Runs the body of a function of the dialect so that nothing it raises
+// reaches SQLite's C frames: the statement fails with an SQL error instead.
+template <typename Body>
+void guarded(sqlite3_context* context, Body body) {
+  try {
+    body();
+  } catch (const std::bad_alloc&) {
+    sqlite3_result_error_nomem(context);
+  } catch (const std::exception& e) {
+    sqlite3_result_error(context, e.what(), -1);
+  } catch (...) {
+    sqlite3_result_error(context, "errore nella funzione SQL", -1);
+  }
+}
+
 void like_function(sqlite3_context* context, int argc, sqlite3_value** argv) {
   for (int i = 0; i < argc; ++i) {
     if (sqlite3_value_type(argv[i]) == SQLITE_NULL)
@@ -159,18 +189,28 @@ void like_function(sqlite3_context* context, int argc, sqlite3_value** argv) {
     sqlite3_result_error(context, "LIKE pattern too complex", -1);
     return;
   }
-  char32_t escape = 0;
-  if (argc == 3) {
-    std::u32string e = decode(value_text(argv[2]));
-    if (e.size() != 1) {
-      sqlite3_result_error(context, "ESCAPE expression must be a single character", -1);
+  guarded(context, [&] {
+    char32_t escape = 0;
+    if (argc == 3) {
+      std::u32string e = decode(value_text(argv[2]));
+      if (e.size() != 1) {
+        sqlite3_result_error(context, "ESCAPE expression must be a single character", -1);
+        return;
+      }
+      escape = e[0];
+    }
+    const auto* limit = static_cast<const StatementLimit*>(sqlite3_user_data(context));
+    std::optional<bool> matches = like_match(pattern, value_text(argv[1]), escape, limit->deadline);
+    if (!matches) {
+      sqlite3_result_error_code(context, SQLITE_INTERRUPT);
       return;
     }
-    escape = e[0];
-  }
-  sqlite3_result_int(context, like_match(pattern, value_text(argv[1]), escape) ? 1 : 0);
+    sqlite3_result_int(context, *matches ? 1 : 0);
+  });
 }
 
+// The text that list() builds, kept by SQLite in the aggregate's context and
+// freed by list_final, which SQLite calls even for a statement that failed.
 struct ListState {
   std::string* joined;
 };
@@ -183,12 +223,23 @@ void list_step(sqlite3_context* context, int argc, sqlite3_value** argv) {
     sqlite3_result_error_nomem(context);
     return;
   }
-  if (state->joined == nullptr) {
-    state->joined = new std::string;
-  } else {
-    state->joined->append(argc == 2 ? value_text(argv[1]) : std::string_view(","));
-  }
-  state->joined->append(value_text(argv[0]));
+  guarded(context, [&] {
+    const std::string_view separator = state->joined == nullptr ? std::string_view()
+                                       : argc == 2              ? value_text(argv[1])
+                                                                : std::string_view(",");
+    const std::string_view value = value_text(argv[0]);
+    const auto longest = static_cast<size_t>(
+        sqlite3_limit(sqlite3_context_db_handle(context), SQLITE_LIMIT_LENGTH, -1));
+    const size_t built = state->joined == nullptr ? 0 : state->joined->size();
+    // Stop before growing past what SQLite would accept as the result.
+    if (separator.size() + value.size() > longest - std::min(built, longest)) {
+      sqlite3_result_error_toobig(context);
+      return;
+    }
+    if (state->joined == nullptr)
+      state->joined = new std::string;
+    state->joined->append(separator).append(value);
+  });
 }
 
 void list_final(sqlite3_context* context) {
@@ -239,13 +290,29 @@ std::string to_sqlite(std::string_view s) {
 }
 
 bool like_match(std::string_view pattern, std::string_view text, char32_t escape) {
-  return match(compile(decode(pattern), escape), decode(text));
+  return match(compile(decode(pattern), escape), decode(text),
+               std::chrono::steady_clock::time_point::max()) == Match::kYes;
 }
 
-bool register_functions(sqlite3* db) {
+std::optional<bool> like_match(std::string_view pattern, std::string_view text, char32_t escape,
+                               std::chrono::steady_clock::time_point deadline) {
+  switch (match(compile(decode(pattern), escape), decode(text), deadline)) {
+    case Match::kYes:
+      return true;
+    case Match::kNo:
+      return false;
+    case Match::kOutOfTime:
+      break;
+  }
+  return std::nullopt;
+}
+
+bool register_functions(sqlite3* db, const StatementLimit* limit) {
   const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+  // LIKE reads the limit, which SQLite passes back as the function's user data.
+  void* user_data = const_cast<StatementLimit*>(limit);
   for (int argc : {2, 3}) {
-    if (sqlite3_create_function(db, "like", argc, flags, nullptr, like_function, nullptr,
+    if (sqlite3_create_function(db, "like", argc, flags, user_data, like_function, nullptr,
                                 nullptr) != SQLITE_OK) {
       return false;
     }

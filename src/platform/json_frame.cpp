@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <nlohmann/json.hpp>
+#include <utility>
 
 namespace json_frame {
 namespace {
@@ -41,6 +42,10 @@ size_t utf8_sequence(std::string_view s, size_t i) {
   }
   return length;
 }
+
+// More arguments than any request has: a frame with more is refused, so that
+// a line of empty texts cannot build a list far larger than itself.
+constexpr size_t kMaxArgs = 64;
 
 // A character that stands for itself inside a JSON string: printable ASCII
 // other than the quote and the backslash.
@@ -133,7 +138,7 @@ std::optional<Request> read_compact_request(std::string_view line) {
   }
   if (!reader.literal("]")) {
     do {
-      if (!reader.string(request.args.emplace_back()))
+      if (request.args.size() == kMaxArgs || !reader.string(request.args.emplace_back()))
         return std::nullopt;
     } while (reader.literal(","));
     if (!reader.literal("]"))
@@ -158,6 +163,147 @@ std::optional<Answer> read_compact_answer(std::string_view line) {
     return std::nullopt;
   return answer;
 }
+
+// Reads a frame that is not in the compact form event by event and keeps
+// only its texts, so that a line never builds more than the texts it holds:
+// nesting deeper than any frame needs refuses the line at once, and members
+// other than those of the frame are read past without being kept. A member
+// given twice counts with its last value, as in a JSON object.
+class FrameReader {
+ public:
+  using json = nlohmann::json;
+
+  // Reads a request frame, or else an answer frame.
+  explicit FrameReader(bool is_request) : is_request_(is_request) {}
+
+  bool null() { return scalar(); }
+  bool boolean(bool) { return scalar(); }
+  bool number_integer(json::number_integer_t) { return scalar(); }
+  bool number_unsigned(json::number_unsigned_t) { return scalar(); }
+  bool number_float(json::number_float_t, const json::string_t&) { return scalar(); }
+  bool binary(json::binary_t&) { return scalar(); }
+
+  bool string(json::string_t& text) {
+    if (depth_ == 1) {
+      top_member_not_text();
+      if (Member* member = member_of(key_)) {
+        member->state = State::kText;
+        member->text = std::move(text);
+      }
+    } else if (depth_ == 2 && in_args_) {
+      if (args_.size() == kMaxArgs)
+        return false;
+      args_.push_back(std::move(text));
+    }
+    return depth_ > 0;
+  }
+
+  bool start_object(std::size_t) { return open(false); }
+  bool start_array(std::size_t) { return open(true); }
+
+  bool key(json::string_t& name) {
+    if (depth_ == 1)
+      key_ = std::move(name);
+    return true;
+  }
+
+  bool end_object() { return close(); }
+  bool end_array() { return close(); }
+
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) {
+    return false;
+  }
+
+  std::optional<Request> request() {
+    if (!complete_ || name_.state != State::kText || args_state_ == State::kOther)
+      return std::nullopt;
+    Request request{std::move(name_.text), {}};
+    if (args_state_ == State::kText)
+      request.args = std::move(args_);
+    return request;
+  }
+
+  std::optional<Answer> answer() {
+    if (!complete_)
+      return std::nullopt;
+    if (result_.state == State::kText)
+      return Answer{false, std::move(result_.text)};
+    if (error_.state == State::kText)
+      return Answer{true, std::move(error_.text)};
+    return std::nullopt;
+  }
+
+ private:
+  // Deep enough for members that are read past; a frame itself nests two levels.
+  static constexpr int kMaxDepth = 16;
+
+  enum class State { kMissing, kText, kOther };
+  struct Member {
+    State state = State::kMissing;
+    std::string text;
+  };
+
+  // The text member of the top object that `name` sets, if any.
+  Member* member_of(const std::string& name) {
+    if (is_request_)
+      return name == "name" ? &name_ : nullptr;
+    if (name == "result")
+      return &result_;
+    return name == "error" ? &error_ : nullptr;
+  }
+
+  // The value of the current member of the top object is not a text.
+  void top_member_not_text() {
+    if (Member* member = member_of(key_))
+      member->state = State::kOther;
+    if (is_request_ && key_ == "args")
+      args_state_ = State::kOther;
+  }
+
+  bool scalar() {
+    if (depth_ == 1)
+      top_member_not_text();
+    else if (depth_ == 2 && in_args_)
+      args_state_ = State::kOther;
+    return depth_ > 0;
+  }
+
+  bool open(bool is_array) {
+    if (depth_ == 0 && is_array)
+      return false;  // a frame is an object
+    if (depth_ == 1) {
+      top_member_not_text();
+      if (is_request_ && key_ == "args" && is_array) {
+        args_.clear();
+        args_state_ = State::kText;
+        in_args_ = true;
+      }
+    } else if (depth_ == 2 && in_args_) {
+      args_state_ = State::kOther;
+    }
+    return ++depth_ <= kMaxDepth;
+  }
+
+  bool close() {
+    --depth_;
+    if (depth_ == 1)
+      in_args_ = false;
+    if (depth_ == 0)
+      complete_ = true;
+    return true;
+  }
+
+  bool is_request_;
+  int depth_ = 0;
+  bool complete_ = false;
+  std::string key_;
+  bool in_args_ = false;
+  Member name_;
+  State args_state_ = State::kMissing;
+  std::vector<std::string> args_;
+  Member result_;
+  Member error_;
+};
 
 std::string one_member_frame(std::string_view key, std::string_view text) {
   std::string frame = "{\"";
@@ -239,41 +385,19 @@ std::string error(std::string_view text) {
 std::optional<Request> read_request(std::string_view line) {
   if (auto compact = read_compact_request(line))
     return compact;
-  using nlohmann::json;
-  json frame = json::parse(line, nullptr, false);
-  if (frame.is_discarded() || !frame.is_object())
+  FrameReader reader(true);
+  if (!nlohmann::json::sax_parse(line.begin(), line.end(), &reader))
     return std::nullopt;
-  auto name = frame.find("name");
-  if (name == frame.end() || !name->is_string())
-    return std::nullopt;
-  Request request{name->get<std::string>(), {}};
-  auto args = frame.find("args");
-  if (args != frame.end()) {
-    if (!args->is_array())
-      return std::nullopt;
-    for (const json& arg : *args) {
-      if (!arg.is_string())
-        return std::nullopt;
-      request.args.push_back(arg.get<std::string>());
-    }
-  }
-  return request;
+  return reader.request();
 }
 
 std::optional<Answer> read_answer(std::string_view line) {
   if (auto compact = read_compact_answer(line))
     return compact;
-  using nlohmann::json;
-  json frame = json::parse(line, nullptr, false);
-  if (frame.is_discarded() || !frame.is_object())
+  FrameReader reader(false);
+  if (!nlohmann::json::sax_parse(line.begin(), line.end(), &reader))
     return std::nullopt;
-  for (const char* key : {"result", "error"}) {
-    auto member = frame.find(key);
-    if (member != frame.end() && member->is_string()) {
-      return Answer{key[0] == 'e', member->get<std::string>()};
-    }
-  }
-  return std::nullopt;
+  return reader.answer();
 }
 
 }  // namespace json_frame

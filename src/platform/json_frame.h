@@ -4,9 +4,13 @@
 //
 // Frames are written here directly and read here when they have the compact
 // form written here; any other spelling of valid JSON (spaces, other key
-// order, \u escapes) is read through nlohmann-json, which also rejects what
-// is not JSON. Text that is not valid UTF-8 is written with U+FFFD in place
-// of each bad byte, so that every frame written is valid JSON.
+// order, \u escapes) is read event by event through nlohmann-json, which also
+// rejects what is not JSON. Only the texts of the frame are kept, so a line
+// never builds a document larger than itself: members other than the
+// frame's are read past, and a line nesting deeper than 16 levels, or a
+// request of more than 64 arguments, is refused. Text that is not
+// valid UTF-8 is written with U+FFFD in place of each bad byte, so that every frame written is
+// valid JSON.
 #ifndef VACCINAZIONI_PLATFORM_JSON_FRAME_H_
 #define VACCINAZIONI_PLATFORM_JSON_FRAME_H_
 

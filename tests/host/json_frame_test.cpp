@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "host/limited_child.h"
+
 namespace {
 
 const std::vector<std::string>& texts() {
@@ -73,6 +75,16 @@ TEST(JsonFrame, OtherSpellingsOfTheSameFrameReadTheSame) {
     EXPECT_EQ(request->name, "leggi_attributo");
     EXPECT_EQ(request->args, std::vector<std::string>{"cognome"});
   }
+  // Members other than the frame's are read past, whatever they hold.
+  auto extra = json_frame::read_request(
+      R"({"id":{"a":[1,[2,{"b":null}]]},"name":"leggi_attributo","args":["cognome"]})");
+  ASSERT_TRUE(extra.has_value());
+  EXPECT_EQ(extra->args, std::vector<std::string>{"cognome"});
+  // A member given twice counts with its last value, as in a JSON object.
+  auto twice = json_frame::read_request(R"({"name":7,"args":[1],"name":"new","args":[]})");
+  ASSERT_TRUE(twice.has_value());
+  EXPECT_EQ(twice->name, "new");
+  EXPECT_TRUE(twice->args.empty());
   auto no_args = json_frame::read_request(R"({"name":"new"})");
   ASSERT_TRUE(no_args.has_value());
   EXPECT_TRUE(no_args->args.empty());
@@ -103,6 +115,38 @@ TEST(JsonFrame, WhatIsNotAFrameIsRefused) {
   for (const std::string& line : answers) {
     EXPECT_FALSE(json_frame::read_answer(line).has_value()) << line;
   }
+}
+
+// A line is refused before it builds a document far larger than itself:
+// deep nesting stops the reading at once, and a request holds at most 64
+// arguments (a line of empty texts would build a list ten times its size).
+TEST(JsonFrame, LinesThatWouldBuildFarMoreThanThemselvesAreRefused) {
+  auto nested = [](size_t depth, const std::string& head) {
+    return head + std::string(depth, '[') + std::string(depth, ']') + "]}";
+  };
+  EXPECT_TRUE(json_frame::read_request(nested(13, R"({"name":"x","args":[],"id":[)")));
+  EXPECT_FALSE(json_frame::read_request(nested(15, R"({"name":"x","args":[],"id":[)")));
+  EXPECT_FALSE(json_frame::read_answer(nested(15, R"({"result":"x","id":[)")));
+
+  auto with_args = [](size_t count, bool compact) {
+    std::string line = compact ? R"({"name":"x","args":[)" : R"({ "name" : "x", "args" : [)";
+    for (size_t i = 0; i < count; ++i)
+      line += i == 0 ? R"("")" : R"(,"")";
+    return line + "]}";
+  };
+  for (bool compact : {true, false}) {
+    auto most = json_frame::read_request(with_args(64, compact));
+    ASSERT_TRUE(most.has_value()) << compact;
+    EXPECT_EQ(most->args.size(), 64u);
+    EXPECT_FALSE(json_frame::read_request(with_args(65, compact))) << compact;
+  }
+
+  if (!host_test::kAddressSpaceLimitWorks)
+    GTEST_SKIP() << "no address-space limit under AddressSanitizer";
+  // 16 million nested arrays in a 32 MB line: a document of gigabytes.
+  const std::string deep = nested(size_t{16} << 20, R"({"name":"x","args":[)");
+  auto read = [&] { return std::string(json_frame::read_request(deep) ? "read" : "refused"); };
+  EXPECT_EQ(host_test::run_with_memory_headroom(size_t{64} << 20, read), "refused");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // zorvapat.exe as the program meets it: login, the patient list, the host
 // objects and their filters, handles and options, on the practice database.
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -275,6 +276,39 @@ TEST_F(ServerTest, ExecutableCarriesItsVersionMarker) {
   std::string expected = "FILEVERSION=" VACCINAZIONI_HOST_VERSION;
   expected.resize(48, '\0');
   EXPECT_EQ(bytes.substr(at, 48), expected);
+}
+
+// The property 'termina_dopo_richieste' ends the first server of the
+// installation, as if killed, on reading the frame it names; every frame
+// counts. A server started again serves on, until the marker left beside the
+// database is removed.
+TEST_F(ServerTest, EndsOnTheFrameThePropertyNamesOnceForTheInstallation) {
+  db_.set_property("termina_dopo_richieste", "3");
+  const std::string marker = installation_.directory() + "zorvane.db.terminato";
+  auto lost_at_third_frame = [](platform::ZorvaneServer& server) {
+    try {
+      server.call("get_error");
+    } catch (const platform::ZorvaneServerError& e) {
+      return e.server_lost();
+    }
+    return false;
+  };
+
+  auto first = start(false);
+  EXPECT_EQ(first->call("new"), "");
+  EXPECT_EQ(first->call("get_error"), "");
+  EXPECT_TRUE(lost_at_third_frame(*first));
+  EXPECT_TRUE(std::filesystem::exists(marker));
+
+  auto second = start(false);
+  for (int i = 0; i < 5; ++i)
+    EXPECT_EQ(second->call("get_error"), "");
+
+  std::filesystem::remove(marker);
+  auto third = start(false);
+  EXPECT_THROW(third->call("membro_inesistente"), platform::ZorvaneServerError);  // an error answer
+  EXPECT_EQ(third->call("new"), "");
+  EXPECT_TRUE(lost_at_third_frame(*third));
 }
 
 }  // namespace

@@ -145,6 +145,16 @@ TEST_F(SqlIntoTest, RefusesWritesOtherTablesAndSecondStatements) {
       "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) SELECT count(*) FROM n",
       "SELECT * FROM",
       "",
+      // Only count, list and like may be called: fts3_tokenizer answers a
+      // native pointer, and the others are of no use to the program.
+      "SELECT fts3_tokenizer('simple')",
+      "SELECT load_extension('/tmp/x.so')",
+      "SELECT length(randomblob(8))",
+      "SELECT zeroblob(8)",
+      "SELECT printf('%s', dbvdescr) FROM comu_diz",
+      "SELECT upper(dbvdescr) FROM comu_diz",
+      "SELECT count(*) FROM comu_diz WHERE hex(code1) <> ''",
+      "SELECT sqlite_version()",
   };
   for (const std::string& statement : refused) {
     error_of("sql_into", {"zd_gate", statement});

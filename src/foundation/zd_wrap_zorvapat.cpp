@@ -267,12 +267,44 @@ std::string Tzd_wrap_zorvapat::get_hl_professionista() {
   return hl_professionista;
 }
 
+bool Tzd_wrap_zorvapat::sonda_con_richiesta(std::string_view membro,
+                                            const std::vector<std::string>& argomenti) {
+  if (ole_zorvapat == nullptr)
+    return false;
+  try {
+    static const std::vector<std::string> nessun_argomento;
+    ole_zorvapat->send({{"get_error", nessun_argomento}, {membro, argomenti}});
+    ole_zorvapat->answer();
+    traccia("ole_zorvapat.get_error();");
+    return true;
+  } catch (...) {
+    // The request's answer, if any comes, is dropped: a server that failed
+    // the probe is replaced before anything else is asked of it.
+    return false;
+  }
+}
+
+bool Tzd_wrap_zorvapat::chiama_dopo_sonda(std::string_view membro,
+                                          const std::vector<std::string>& argomenti,
+                                          std::string& risultato) {
+  if (sonda_con_richiesta(membro, argomenti)) {
+    risultato = ole_zorvapat->answer();
+    return true;
+  }
+  // As verifica_connessione after a failed is_on.
+  if (riavvio_in_corso_ || !_start())
+    return false;
+  risultato = chiama(membro, argomenti);
+  return true;
+}
+
 std::string Tzd_wrap_zorvapat::richiesta(std::string_view membro,
                                          const std::vector<std::string>& argomenti) {
-  if (!verifica_connessione())
-    return "";
+  ++richieste_;
   try {
-    std::string risultato = chiama(membro, argomenti);
+    std::string risultato;
+    if (!chiama_dopo_sonda(membro, argomenti, risultato))
+      return "";
     traccia(riga_traccia(membro, argomenti, &risultato));
     return risultato;
   } catch (...) {
@@ -284,10 +316,11 @@ std::string Tzd_wrap_zorvapat::richiesta(std::string_view membro,
 
 bool Tzd_wrap_zorvapat::richiesta_senza_risultato(std::string_view membro,
                                                   const std::vector<std::string>& argomenti) {
-  if (!verifica_connessione())
-    return false;
+  ++richieste_;
   try {
-    chiama(membro, argomenti);
+    std::string risultato;
+    if (!chiama_dopo_sonda(membro, argomenti, risultato))
+      return false;
     traccia(riga_traccia(membro, argomenti, nullptr));
     return true;
   } catch (...) {
@@ -302,10 +335,12 @@ bool Tzd_wrap_zorvapat::select_single(const std::string& chiave) {
 }
 
 int Tzd_wrap_zorvapat::carica(const std::string& criteri, const std::string& ordine) {
-  if (!verifica_connessione())
-    return 0;
+  ++richieste_;
   try {
-    int righe = intero(chiama("carica", {criteri, ordine}));
+    std::string risposta;
+    if (!chiama_dopo_sonda("carica", {criteri, ordine}, risposta))
+      return 0;
+    int righe = intero(risposta);
     std::string testo = std::to_string(righe);
     traccia(riga_traccia("carica", {criteri, ordine}, &testo));
     return righe;
@@ -345,11 +380,11 @@ std::string Tzd_wrap_zorvapat::call_method_pipe(const std::string& handle,
                                                 const std::string& parametri) {
   const std::string nome =
       "Tzd_wrap_zorvapat.call_method_pipe(" + handle + ", " + metodo + ", " + parametri + ")";
-  if (!verifica_connessione())
-    return "";
+  ++richieste_;
   std::string risultato;
   try {
-    risultato = chiama("call_method_pipe", {handle, metodo, parametri});
+    if (!chiama_dopo_sonda("call_method_pipe", {handle, metodo, parametri}, risultato))
+      return "";
     traccia(riga_traccia("call_method_pipe", {handle, metodo, parametri}, &risultato));
   } catch (...) {
     registra_messaggio(nome + ": eccezione", zd_tools::kError);

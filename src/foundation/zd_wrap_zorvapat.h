@@ -7,12 +7,19 @@
 //
 // No request raises: a failed request answers an empty text, false or 0,
 // and records its message (see registra_messaggio).
+//
+// A request costs one round trip: the frame of the probe (get_error) and the
+// frame of the request travel in one write, and the request's answer is read
+// only once the probe has answered. When the probe fails, the server is
+// started again and the request is sent again, alone, to the new server, as
+// if the probe had gone first on its own.
 #ifndef VACCINAZIONI_FOUNDATION_ZD_WRAP_ZORVAPAT_H_
 #define VACCINAZIONI_FOUNDATION_ZD_WRAP_ZORVAPAT_H_
 
 #include <sys/types.h>
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -61,6 +68,10 @@ class Tzd_wrap_zorvapat {
 
   bool is_connesso() const { return connesso; }
 
+  // How many request operations (select_single ... sql_into, the new_object
+  // of connetti included) were called, failed or not; for tests and benchmarks.
+  std::uint64_t richieste() const { return richieste_; }
+
   // How many times the server was started again with the kept credentials;
   // a caller can compare it before and after a long run to learn that rows
   // may have been lost on the way.
@@ -79,6 +90,15 @@ class Tzd_wrap_zorvapat {
   std::string chiama(std::string_view membro, const std::vector<std::string>& argomenti);
   void traccia(const std::string& riga);
   void rilascia_server();
+  // Steps 2 and 3 of every request: the probe and the server call, in one
+  // round trip while the server answers the probe. False when the connection
+  // could not be verified (the server is gone and could not be started
+  // again); raises what the call raises.
+  bool chiama_dopo_sonda(std::string_view membro, const std::vector<std::string>& argomenti,
+                         std::string& risultato);
+  // is_on with the request's frame in the same write: true when the probe
+  // answered, and the request's answer is then owed.
+  bool sonda_con_richiesta(std::string_view membro, const std::vector<std::string>& argomenti);
   // A request that answers a text: probe, call, trace; "" on failure.
   std::string richiesta(std::string_view membro, const std::vector<std::string>& argomenti);
   // A request whose answer is not used: probe, call, trace without result; false on failure.
@@ -97,6 +117,7 @@ class Tzd_wrap_zorvapat {
   std::chrono::milliseconds tempo_limite_ = platform::ZorvaneServer::kDefaultTimeLimit;
   bool riavvio_in_corso_ = false;
   int riavvii_ = 0;
+  std::uint64_t richieste_ = 0;
 };
 
 #endif  // VACCINAZIONI_FOUNDATION_ZD_WRAP_ZORVAPAT_H_

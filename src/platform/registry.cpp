@@ -1,10 +1,15 @@
 #include "platform/registry.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <map>
-#include <sstream>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 #include "platform/codepage.h"
@@ -13,7 +18,7 @@ namespace platform {
 namespace {
 
 // A file larger than this is not a registry export; it reads as empty.
-constexpr std::streamoff kMaxFileSize = std::streamoff{16} * 1024 * 1024;
+constexpr off_t kMaxFileSize = off_t{16} * 1024 * 1024;
 
 struct Value {
   bool is_string = false;
@@ -260,22 +265,105 @@ std::string full_key(RegistryRoot root, std::string_view key_path) {
   return path;
 }
 
-std::optional<Keys> read_registry_file() {
+// What tells one state of the registry file from another: a file written
+// again, even in place with the same size, has another modification or
+// change time; a file put in its place has another inode.
+struct FileState {
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  timespec modified{};
+  timespec changed{};
+
+  explicit FileState(const struct stat& info)
+      : device(info.st_dev),
+        inode(info.st_ino),
+        size(info.st_size),
+        modified(info.st_mtim),
+        changed(info.st_ctim) {}
+
+  bool operator==(const FileState& other) const {
+    return device == other.device && inode == other.inode && size == other.size &&
+           modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec &&
+           changed.tv_sec == other.changed.tv_sec && changed.tv_nsec == other.changed.tv_nsec;
+  }
+};
+
+// The registry file as last read, kept while the file stays the same.
+struct CachedFile {
+  std::string path;
+  std::optional<FileState> state;
+  std::shared_ptr<const Keys> keys;  // null: unreadable or malformed
+};
+
+std::mutex cache_mutex;
+CachedFile cache;
+
+// A file written within this time of its reading is read again at the next
+// test: a later write in the same tick of the file system's clock (coarse,
+// up to a second on some file systems) could leave its times unchanged.
+constexpr auto kSettleTime = std::chrono::seconds(2);
+
+bool settled_before(const timespec& time, std::chrono::system_clock::time_point read_at) {
+  const auto since_epoch =
+      std::chrono::seconds(time.tv_sec) + std::chrono::nanoseconds(time.tv_nsec);
+  return std::chrono::system_clock::time_point(
+             std::chrono::duration_cast<std::chrono::system_clock::duration>(since_epoch)) +
+             kSettleTime <
+         read_at;
+}
+
+// Reads and parses the open file; null when it cannot be read or does not parse.
+std::shared_ptr<const Keys> read_keys(int fd, const struct stat& info) {
+  if (info.st_size < 0 || info.st_size > kMaxFileSize)
+    return nullptr;
+  std::string text(static_cast<std::size_t>(info.st_size), '\0');
+  std::size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = read(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0)
+      return nullptr;
+    done += static_cast<std::size_t>(n);
+  }
+  std::optional<Keys> keys = parse(text);
+  return keys ? std::make_shared<const Keys>(std::move(*keys)) : nullptr;
+}
+
+// The registry file's keys; null when there is no file or it does not parse.
+// Every call looks at the file's state and reads it again only when it changed.
+std::shared_ptr<const Keys> read_registry_file() {
   const std::string path = registry_file_path();
   if (path.empty())
-    return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  if (!in)
-    return std::nullopt;
-  in.seekg(0, std::ios::end);
-  const std::streamoff size = in.tellg();
-  if (size < 0 || size > kMaxFileSize)
-    return std::nullopt;
-  in.seekg(0);
-  std::string text(static_cast<std::size_t>(size), '\0');
-  if (!in.read(text.data(), size))
-    return std::nullopt;
-  return parse(text);
+    return nullptr;
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+    return nullptr;
+  const std::lock_guard<std::mutex> lock(cache_mutex);
+  if (cache.state && cache.path == path && *cache.state == FileState(info))
+    return cache.keys;
+
+  const auto read_at = std::chrono::system_clock::now();
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0)
+    return nullptr;
+  struct stat opened {};
+  std::shared_ptr<const Keys> keys;
+  bool keep = false;
+  if (fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode)) {
+    keys = read_keys(fd, opened);
+    struct stat after {};
+    keep = fstat(fd, &after) == 0 && FileState(after) == FileState(opened) &&
+           settled_before(opened.st_mtim, read_at) && settled_before(opened.st_ctim, read_at);
+  }
+  close(fd);
+  cache.path = path;
+  cache.state.reset();
+  cache.keys = keys;
+  if (keep)
+    cache.state.emplace(opened);
+  return keys;
 }
 
 std::optional<std::string> find_string(const Keys& keys, RegistryRoot root,
@@ -315,7 +403,7 @@ std::string registry_file_path() {
 }
 
 bool registry_key_exists(RegistryRoot root, std::string_view key_path) {
-  const std::optional<Keys> keys = read_registry_file();
+  const std::shared_ptr<const Keys> keys = read_registry_file();
   if (!keys)
     return false;
   // A key exists when it was written, or when a key below it was.
@@ -329,7 +417,7 @@ bool registry_key_exists(RegistryRoot root, std::string_view key_path) {
 
 std::optional<std::string> registry_read_string(RegistryRoot root, std::string_view key_path,
                                                 std::string_view value_name) {
-  const std::optional<Keys> keys = read_registry_file();
+  const std::shared_ptr<const Keys> keys = read_registry_file();
   if (!keys)
     return std::nullopt;
   return find_string(*keys, root, key_path, value_name);

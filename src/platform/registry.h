@@ -6,8 +6,10 @@
 //   "log"="yes"
 //
 // The file is VACCINAZIONI_REGISTRY, else $XDG_CONFIG_HOME/vaccinazioni/registry.reg,
-// else ~/.config/vaccinazioni/registry.reg. It is read afresh on every call, so a
-// value changed in the file counts at the next read, and it is never written.
+// else ~/.config/vaccinazioni/registry.reg. Every call looks at the file and
+// reads it again when it changed (another file, size, modification or change
+// time, or written in the last two seconds), so a value changed in the file
+// counts at the next read; it is never written.
 // Key paths and value names compare without regard to case, as on Windows; a
 // trailing "\" on a key path is ignored. A file that cannot be read, or that
 // does not parse, reads as an empty registry.

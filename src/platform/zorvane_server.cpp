@@ -157,25 +157,56 @@ ZorvaneServer::~ZorvaneServer() {
 }
 
 std::string ZorvaneServer::call(std::string_view name, const std::vector<std::string>& args) {
-  if (!running())
-    throw ZorvaneServerError("il server non è in esecuzione", true);
-  deadline_ = Clock::now() + time_limit_;
-  send(json_frame::request(name, args));
-  std::optional<json_frame::Answer> answer = json_frame::read_answer(receive_line());
-  if (!answer)
-    lose("risposta malformata del server", true);
-  if (answer->is_error)
-    throw ZorvaneServerError(answer->text, false);
-  return std::move(answer->text);
+  send({{name, args}});
+  return answer();
 }
 
-void ZorvaneServer::send(const std::string& frame) {
+void ZorvaneServer::send(std::initializer_list<Call> calls) {
+  if (!running())
+    throw ZorvaneServerError("il server non è in esecuzione", true);
+  drop_owed_answers();
+  std::string frames;
+  for (const Call& c : calls)
+    frames += json_frame::request(c.name, c.args);
+  deadline_ = Clock::now() + time_limit_;
+  write_frames(frames);
+  owed_ += calls.size();
+}
+
+std::string ZorvaneServer::answer() {
+  if (!running())
+    throw ZorvaneServerError("il server non è in esecuzione", true);
+  if (owed_ == 0)
+    throw std::logic_error("nessuna risposta attesa dal server");
+  deadline_ = Clock::now() + time_limit_;
+  std::string line = receive_line();
+  --owed_;
+  std::optional<json_frame::Answer> reply = json_frame::read_answer(line);
+  if (!reply)
+    lose("risposta malformata del server", true);
+  if (reply->is_error)
+    throw ZorvaneServerError(reply->text, false);
+  return std::move(reply->text);
+}
+
+void ZorvaneServer::drop_owed_answers() {
+  while (owed_ > 0) {
+    try {
+      answer();
+    } catch (const ZorvaneServerError& e) {
+      if (e.server_lost())
+        throw;
+    }
+  }
+}
+
+void ZorvaneServer::write_frames(const std::string& frames) {
   std::optional<PipeSignalBlock> block;
   if (block_sigpipe_)
     block.emplace();
   size_t done = 0;
-  while (done < frame.size()) {
-    ssize_t n = write(to_server_, frame.data() + done, frame.size() - done);
+  while (done < frames.size()) {
+    ssize_t n = write(to_server_, frames.data() + done, frames.size() - done);
     if (n >= 0) {
       done += static_cast<size_t>(n);
       continue;
@@ -194,7 +225,7 @@ void ZorvaneServer::send(const std::string& frame) {
       lose("il server non risponde entro il tempo limite", true);
     poll(&writable, 1, millis_left(deadline_));
   }
-  if (done < frame.size())
+  if (done < frames.size())
     lose("il server è terminato", false);
 }
 
@@ -267,6 +298,7 @@ void ZorvaneServer::end_process(bool kill_now) {
   }
   close_fd(from_server_);
   buffer_.clear();
+  owed_ = 0;
 }
 
 }  // namespace platform

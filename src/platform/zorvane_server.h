@@ -7,6 +7,11 @@
 // or when no answer arrives within the time limit. In the last three cases
 // the server process is ended, so every later call raises too.
 //
+// The server answers one frame after another, in order, so several calls can
+// travel in one write (send) and their answers be read in turn (answer): one
+// round trip for all of them. A call made while answers are still owed reads
+// and drops them first.
+//
 // A server that is gone never kills the program with SIGPIPE: a SIGPIPE at
 // its default disposition is set to be ignored when the first server starts.
 #ifndef VACCINAZIONI_PLATFORM_ZORVANE_SERVER_H_
@@ -15,6 +20,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <initializer_list>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -49,6 +55,19 @@ class ZorvaneServer {
   // Calls the server's member `name` and answers its text result.
   std::string call(std::string_view name, const std::vector<std::string>& args = {});
 
+  // One call of a member by name, for send.
+  struct Call {
+    std::string_view name;
+    const std::vector<std::string>& args;
+  };
+  // Writes the frames of the calls at once; each answer is then owed and read
+  // with answer(), in the same order. Raises as call does when the server is
+  // gone or does not take the frames within the time limit.
+  void send(std::initializer_list<Call> calls);
+  // The text result of the first call whose answer is still owed; raises as
+  // call does, an error answer included. Each answer has its own time limit.
+  std::string answer();
+
   // "Destroy": asks the server to end, then ends and reaps the process.
   void Destroy();
   // "Free": ends and reaps the process if it is still there.
@@ -59,8 +78,10 @@ class ZorvaneServer {
   void set_time_limit(std::chrono::milliseconds limit) { time_limit_ = limit; }
 
  private:
-  void send(const std::string& frame);
+  void write_frames(const std::string& frames);
   std::string receive_line();
+  // Reads and drops the answers still owed; raises only when the server is lost.
+  void drop_owed_answers();
   // Ends the process (at once when kill_now) and raises a lost-server error.
   [[noreturn]] void lose(const std::string& reason, bool kill_now);
   void end_process(bool kill_now = false);
@@ -71,6 +92,7 @@ class ZorvaneServer {
   std::chrono::milliseconds time_limit_;
   std::chrono::steady_clock::time_point deadline_;  // of the call in progress
   std::string buffer_;                              // bytes read past the last answer
+  size_t owed_ = 0;                                 // answers sent for and not yet read
   bool block_sigpipe_;                              // SIGPIPE has a handler of the program's own
 };
 

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "host/fake_server.h"
@@ -207,6 +208,65 @@ TEST_F(SessionTest, EmptyProfessionalHandleRestartsTheServerOnce) {
             "Info  -  Tzd_wrap_zorvapat.get_hl_professionista(): effettuato riavvio automatico del "
             "zorvapat.exe");
   EXPECT_EQ(s->get_hl_professionista(), handle);  // no further restart
+}
+
+// The host lost at an exact frame. A session that logs in sends new (1) and
+// connetti (2), then each request with its probe: the new_object of
+// i_professionista (3, 4) and the first leggi_attributo (5, 6).
+TEST_F(SessionTest, HostLostAtTheProbeOrAtTheRequest) {
+  const struct {
+    const char* frame;
+    const char* first_answer;
+    int restarts_after_first;
+  } cases[] = {
+      {"5", practice::kUserId, 1},  // the probe finds no server: started again, then answered
+      {"6", "", 0},                 // lost after its probe answered: the request fails
+  };
+  const std::string marker = installation_.directory() + "zorvane.db.terminato";
+  for (const auto& c : cases) {
+    std::filesystem::remove(marker);
+    db_.exec(
+        std::string("INSERT OR REPLACE INTO proprieta_db VALUES ('termina_dopo_richieste', '") +
+        c.frame + "')");
+    auto s = session();
+    EXPECT_EQ(s->leggi_attributo("userid_utente"), c.first_answer) << c.frame;
+    EXPECT_EQ(s->riavvii(), c.restarts_after_first) << c.frame;
+    if (*c.first_answer == '\0') {
+      EXPECT_EQ(s->ultimo_messaggio, "Error  -  Tzd_wrap_zorvapat.leggi_attributo(): eccezione");
+    }
+    EXPECT_EQ(s->leggi_attributo("userid_utente"), practice::kUserId) << c.frame;
+    EXPECT_EQ(s->riavvii(), 1) << c.frame;
+  }
+}
+
+TEST_F(SessionTest, CountsEveryRequestOperationCalledFailedOrNot) {
+  using Request = std::function<void(Tzd_wrap_zorvapat&)>;
+  const Request requests[] = {
+      [](Tzd_wrap_zorvapat& s) { s.select_single(host_fixture::hex_key("P01")); },
+      [](Tzd_wrap_zorvapat& s) { s.carica("titolare=U000001", "alfabetico"); },
+      [](Tzd_wrap_zorvapat& s) { s.skip(); },
+      [](Tzd_wrap_zorvapat& s) { s.leggi_attributo("cognome"); },
+      [](Tzd_wrap_zorvapat& s) { s.utente_leggi_attributo("nome"); },
+      [](Tzd_wrap_zorvapat& s) { s.set_opzione("macchina", "chiave", "valore"); },
+      [](Tzd_wrap_zorvapat& s) { s.get_opzione("macchina", "chiave"); },
+      [](Tzd_wrap_zorvapat& s) { s.new_object("i_hl_dataset", "vaccino"); },
+      [](Tzd_wrap_zorvapat& s) { s.call_method_pipe("H", "rowcount", ""); },
+      [](Tzd_wrap_zorvapat& s) { s.risultato_accertamento("3550", "-1"); },
+      [](Tzd_wrap_zorvapat& s) { s.destroy_object("H"); },
+      [](Tzd_wrap_zorvapat& s) { s.sql_into("zd_gate", "SELECT 1"); },
+  };
+  auto logged_in = session();
+  EXPECT_EQ(logged_in->richieste(), 1u);  // the new_object of connetti
+  auto never_logged_in = session(false);
+  for (const Request& request : requests) {
+    request(*logged_in);
+    request(*never_logged_in);
+  }
+  EXPECT_EQ(logged_in->richieste(), 13u);
+  EXPECT_EQ(never_logged_in->richieste(), 12u);
+  logged_in->get_hl_professionista();  // not a request
+  logged_in->is_on();
+  EXPECT_EQ(logged_in->richieste(), 13u);
 }
 
 }  // namespace

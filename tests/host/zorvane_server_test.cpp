@@ -58,6 +58,25 @@ TEST_F(ZorvaneServerTest, ErrorAnswersLeaveTheServerServing) {
   EXPECT_EQ(call("leggi_attributo", {"userid_utente"}), practice::kUserId);
 }
 
+TEST_F(ZorvaneServerTest, CallsSentInOneWriteAreAnsweredInTurn) {
+  static const std::vector<std::string> none;
+  const std::vector<std::string> user_id = {"userid_utente"};
+  server().send({{"membro_inesistente", none}, {"leggi_attributo", user_id}, {"get_error", none}});
+  try {
+    server().answer();
+    ADD_FAILURE() << "an unknown member answered";
+  } catch (const ZorvaneServerError& e) {
+    EXPECT_FALSE(e.server_lost()) << e.what();
+  }
+  EXPECT_EQ(server().answer(), practice::kUserId);
+  EXPECT_NE(server().answer().find("membro_inesistente"), std::string::npos);
+
+  // A call made while answers are owed reads past them to its own.
+  server().send({{"leggi_attributo", user_id}, {"membro_inesistente", none}});
+  EXPECT_EQ(call("utente_leggi_attributo", {"codice_regione"}), "130");
+  EXPECT_THROW(server().answer(), std::logic_error);  // nothing owed any more
+}
+
 TEST_F(ZorvaneServerTest, ServerKilledBetweenTwoRequests) {
   pid_t pid = server().pid();
   EXPECT_EQ(call("get_error"), "");

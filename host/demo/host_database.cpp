@@ -1,9 +1,13 @@
 #include "demo/host_database.h"
 
+#include <fcntl.h>
 #include <sodium.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -288,6 +292,15 @@ std::string new_password_hash(const std::string& password, std::uint64_t seed) {
   return parameters + base64(salt, sizeof salt) + "$" + base64(hash, sizeof hash);
 }
 
+// The database holds patients' data: it is created readable and writable by
+// its owner only, and SQLite keeps the mode of a file that exists.
+void create_private_file(const std::string& path) {
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0)
+    throw std::runtime_error("cannot create " + path + ": " + std::strerror(errno));
+  close(fd);
+}
+
 }  // namespace
 
 std::string password_hash(const std::string& password, std::uint64_t seed) {
@@ -306,6 +319,7 @@ void write_host_database(const std::string& path, const Practice& practice,
                          const std::vector<Municipality>& municipalities, HostVariant variant) {
   const std::string temporary = path + ".new";
   std::filesystem::remove(temporary);
+  create_private_file(temporary);
   try {
     Database db(temporary);
     // A fresh file renamed into place only when complete needs no journal.

@@ -1,6 +1,8 @@
 #include "foundation/tools.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
@@ -206,18 +208,28 @@ platform::RegistryRoot reg_root_machine() {
   return platform::RegistryRoot::kLocalMachine;
 }
 
+namespace {
+
+// The file name with "/" for every "\\", its directory created.
+std::string prepare_file_path(const std::string& file_name) {
+  // A backslash separates directories here as in create_dir, so that the
+  // file goes into the directory just made for it.
+  std::string path = file_name;
+  for (char& c : path) {
+    if (c == '\\')
+      c = '/';
+  }
+  const std::size_t slash = path.find_last_of('/');
+  if (slash != std::string::npos)
+    create_dir(path.substr(0, slash + 1));
+  return path;
+}
+
+}  // namespace
+
 bool memowrit(const std::string& file_name, const std::string& text) {
   try {
-    // A backslash separates directories here as in create_dir, so that the
-    // file goes into the directory just made for it.
-    std::string path = file_name;
-    for (char& c : path) {
-      if (c == '\\')
-        c = '/';
-    }
-    const std::size_t slash = path.find_last_of('/');
-    if (slash != std::string::npos)
-      create_dir(path.substr(0, slash + 1));
+    const std::string path = prepare_file_path(file_name);
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr) {
       set_last_error("tools.memowrit(): filename non corretto (" + file_name + ")");
@@ -226,6 +238,31 @@ bool memowrit(const std::string& file_name, const std::string& text) {
     const std::string bytes = platform::utf8_to_cp1252(text);
     const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     const bool closed = std::fclose(file) == 0;
+    return written && closed;
+  } catch (...) {
+    return false;
+  }
+}
+
+bool write_private_text(const std::string& file_name, const std::string& text) {
+  try {
+    const std::string path = prepare_file_path(file_name);
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) {
+      set_last_error("tools.write_private_text(): filename non corretto (" + file_name + ")");
+      return false;
+    }
+    bool written = fchmod(fd, 0600) == 0;
+    std::size_t done = 0;
+    while (written && done < text.size()) {
+      const ssize_t n = write(fd, text.data() + done, text.size() - done);
+      if (n < 0 && errno == EINTR)
+        continue;
+      written = n > 0;
+      if (written)
+        done += static_cast<std::size_t>(n);
+    }
+    const bool closed = close(fd) == 0;
     return written && closed;
   } catch (...) {
     return false;

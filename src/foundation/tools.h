@@ -39,6 +39,13 @@ platform::RegistryRoot reg_root_machine();
 // "tools.memowrit(): filename non corretto (<file>)" when the file cannot be created.
 bool memowrit(const std::string& file_name, const std::string& text);
 
+// Writes `text` as it is (UTF-8) to `file_name`, replacing the file, readable
+// and writable by its owner only (0600, also when the file was there with a
+// wider mode): for copies that hold patients' data. Directories and failures
+// as in memowrit, with the message "tools.write_private_text(): filename non
+// corretto (<file>)".
+bool write_private_text(const std::string& file_name, const std::string& text);
+
 // The value of `text` (trimmed, an optional leading "-") in `radix` 2..36,
 // digits "0-9A-Z" in either case. 0 and a recorded message on a bad radix or
 // digit; an empty text gives 0 and records nothing. Values outside 32 bits

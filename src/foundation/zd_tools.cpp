@@ -57,12 +57,14 @@ bool switch_on(const char* key, const char* name) {
   return tools::reg_read_string(tools::reg_root_machine(), key, name) == "yes";
 }
 
-// Saves one debug copy of a conversion under the log directory.
+// Saves one debug copy of a conversion under the log directory: the UTF-8
+// text that was converted, as its declaration says, readable by the owner
+// only, for it holds patients' names and fiscal codes.
 void write_debug_copy(const std::string& file_name, const std::string& text) {
   bool saved = false;
   try {
     const std::string directory = log_directory();
-    saved = !directory.empty() && tools::memowrit(directory + file_name, text);
+    saved = !directory.empty() && tools::write_private_text(directory + file_name, text);
   } catch (...) {
   }
   if (!saved) {

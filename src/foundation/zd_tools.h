@@ -62,7 +62,8 @@ void debug_log_write(const std::string& text);
 
 // The XSLT conversion of tools, with debug copies: when "log" is on, the input
 // is saved as log_directory() + "xslt_input.xml" and the result, even an empty
-// one, as "xslt_output.xml", both replaced at every conversion.
+// one, as "xslt_output.xml", both replaced at every conversion. The copies
+// hold the UTF-8 text that was converted and are readable by their owner only (0600).
 std::string xslt_converter_string_to_xml_string(const std::string& xslt_file,
                                                 const std::string& xml_text);
 

@@ -141,8 +141,9 @@ long days_between(const std::string& from, const std::string& to) {
   return (*demo::parse_date(to) - *demo::parse_date(from)).count();
 }
 
+// A missing date (a patient without birth date) is in 1899, as the program reads it.
 int year_of(const std::string& date) {
-  return std::stoi(date.substr(0, 4));
+  return date.empty() ? 1899 : std::stoi(date.substr(0, 4));
 }
 
 template <class... Parts>
@@ -482,6 +483,12 @@ TEST_F(DemoPractice, TitolareLogsInWithAnArgon2idHash) {
   EXPECT_EQ(db_->value("SELECT count(*) FROM vaccinazioni WHERE id_inoculatore_zd NOT IN "
                        "(SELECT userid FROM professionisti)"),
             "0");
+}
+
+TEST_F(DemoPractice, DatabaseIsReadableByItsOwnerOnly) {
+  // It holds the patients' data, whatever the umask of the one who writes it.
+  EXPECT_EQ(std::filesystem::status(root_->path() / "host" / "zorvane.db").permissions(),
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 
 TEST_F(DemoPractice, RegistryFilePointsAtTheInstallation) {

@@ -190,6 +190,22 @@ TEST_F(ZdToolsTest, XsltConversionsLeaveDebugCopiesWhenLogIsOn) {
   EXPECT_EQ(fs::file_size(output), 0u);
   EXPECT_TRUE(desktop_.boxes().empty());
 
+  // The copies hold the UTF-8 text that was converted, as its declaration
+  // says, and only their owner may read them: they hold patients' data. A
+  // copy left by an older program with a wider mode is narrowed.
+  fs::permissions(input, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                             fs::perms::others_read);
+  const std::string accented =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><r><p>Citt\u00e0 d\u2019Era</p></r>";
+  EXPECT_NE(xslt_converter_string_to_xml_string(sheet, accented).find("<n>1</n>"),
+            std::string::npos);
+  EXPECT_EQ(read_file(input), accented);
+  for (const fs::path& copy : {input, output}) {
+    struct stat info {};
+    ASSERT_EQ(stat(copy.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u) << copy;
+  }
+
   // A copy that cannot be written is reported; the conversion goes on.
   fs::remove(output);
   fs::create_directory(output);

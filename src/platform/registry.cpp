@@ -299,9 +299,10 @@ struct CachedFile {
 std::mutex cache_mutex;
 CachedFile cache;
 
-// A file written within this time of its reading is read again at the next
+// A file modified within this time of its reading is read again at the next
 // test: a later write in the same tick of the file system's clock (coarse,
-// up to a second on some file systems) could leave its times unchanged.
+// up to a second on some file systems) could leave its modification time
+// unchanged. A write after a settled reading always changes it.
 constexpr auto kSettleTime = std::chrono::seconds(2);
 
 bool settled_before(const timespec& time, std::chrono::system_clock::time_point read_at) {
@@ -355,7 +356,7 @@ std::shared_ptr<const Keys> read_registry_file() {
     keys = read_keys(fd, opened);
     struct stat after {};
     keep = fstat(fd, &after) == 0 && FileState(after) == FileState(opened) &&
-           settled_before(opened.st_mtim, read_at) && settled_before(opened.st_ctim, read_at);
+           settled_before(opened.st_mtim, read_at);
   }
   close(fd);
   cache.path = path;

@@ -1,8 +1,11 @@
 #include "platform/registry.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -211,11 +214,50 @@ TEST_F(RegistryFileTest, ReadsTheFileAfreshOnEveryCall) {
   EXPECT_TRUE(registry_key_exists(kMachine, "SOFTWARE"));  // a parent of a written key
   EXPECT_FALSE(registry_key_exists(kMachine, "SOFTWARE\\Brell"));
 
+  // Values of the same size written in quick succession, within one tick of
+  // the file system's clock: each is seen at the next read.
+  for (int i = 0; i < 20; ++i) {
+    const char* value = i % 2 == 0 ? "YES" : "yes";
+    installation.set_switch("debug", value);
+    EXPECT_EQ(registry_read_string(kMachine, "SOFTWARE\\Brelloni", "debug"), value) << i;
+  }
+
   std::ofstream(installation.registry_file(), std::ios::trunc) << "garbage\n";
   EXPECT_EQ(registry_read_string(kMachine, "SOFTWARE\\Brelloni", "debug"), std::nullopt);
   std::filesystem::remove(installation.registry_file());
   EXPECT_EQ(registry_read_string(kMachine, "SOFTWARE\\Brelloni", "debug"), std::nullopt);
   EXPECT_FALSE(registry_key_exists(kMachine, "SOFTWARE"));
+}
+
+// A file that has not changed for a while is kept as read; any change to it
+// is still seen at the next read: a write in place changes its modification
+// time, and a file put in its place, even with the same size and time, is
+// another file.
+TEST_F(RegistryFileTest, AFileKeptAsReadIsReadAgainWhenItChanges) {
+  test_support::TestInstallation installation;
+  const std::filesystem::path file = installation.registry_file();
+  const timespec an_hour_ago{time(nullptr) - 3600, 0};
+  auto write = [&](const std::filesystem::path& path, const char* value, bool back_in_time) {
+    std::ofstream(path, std::ios::trunc) << "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Brelloni]\n"
+                                         << "\"debug\"=\"" << value << "\"\n";
+    if (back_in_time) {
+      const timespec times[2] = {an_hour_ago, an_hour_ago};
+      ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    }
+  };
+  auto debug = [] { return registry_read_string(kMachine, "SOFTWARE\\Brelloni", "debug"); };
+
+  write(file, "aaa", true);
+  EXPECT_EQ(debug(), "aaa");
+  write(file, "bbb", false);  // in place, same size
+  EXPECT_EQ(debug(), "bbb");
+  write(file, "ccc", true);
+  EXPECT_EQ(debug(), "ccc");
+  EXPECT_EQ(debug(), "ccc");
+  const std::filesystem::path other = file.string() + ".new";
+  write(other, "ddd", true);  // same size, same time, another file
+  std::filesystem::rename(other, file);
+  EXPECT_EQ(debug(), "ddd");
 }
 
 }  // namespace

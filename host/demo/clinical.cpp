@@ -19,6 +19,15 @@ enum class Showcase {
   kMilitary,
   kExpiredOnly,     // an expired risk exemption and a closed risk problem: no reason
   kEarlyPregnancy,  // in the first trimester: no reason yet
+  // The rarer codes and records the eligible run meets.
+  kExemptionM0481,         // the risk exemption "M0481"
+  kExemptionM100,          // "M100", no risk exemption: no reason
+  kAsthma,                 // '493.9', four characters where the host often has five
+  kChronicHepatitisB,      // '070.32', a risk only as the whole code
+  kRespiratoryFailure,     // '518.81', a risk only as the whole code
+  kManWithPregnancyCode,   // a pregnancy code recorded for a man: no reason
+  kExemptionNextMonth,     // a risk exemption that begins next month: no reason yet
+  kDiedAfterLastCampaign,  // aged, died after the end of the last campaign
 };
 
 class History {
@@ -224,6 +233,39 @@ PatientTraits History::make(std::size_t i, Showcase role) {
     case Showcase::kEarlyPregnancy:
       add_pregnancy(i, today() - days(random_.between(30, 60)), true, t);
       break;
+    case Showcase::kExemptionM0481:
+      add_exemption(i, "M0481", today() - days(random_.between(400, 3000)), std::nullopt);
+      break;
+    case Showcase::kExemptionM100:
+      add_exemption(i, "M100", today() - days(random_.between(400, 3000)), std::nullopt);
+      break;
+    case Showcase::kAsthma:
+      add_problem(i, "493.9", "Asma, non specificata", today() - days(random_.between(400, 3000)),
+                  std::nullopt);
+      break;
+    case Showcase::kChronicHepatitisB:
+      add_problem(i, "070.32", "Epatite virale B cronica senza menzione di coma epatico",
+                  today() - days(random_.between(400, 3000)), std::nullopt);
+      break;
+    case Showcase::kRespiratoryFailure:
+      add_problem(i, "518.81", "Insufficienza respiratoria acuta",
+                  today() - days(random_.between(30, 200)), std::nullopt);
+      break;
+    case Showcase::kManWithPregnancyCode:
+      add_problem(i, "V22.1", "Supervisione di altra gravidanza normale",
+                  today() - days(random_.between(120, 200)), std::nullopt);
+      break;
+    case Showcase::kExemptionNextMonth: {
+      const Date start = today() + days(random_.between(15, 40));
+      add_exemption(i, "M013", start, std::nullopt);
+      break;
+    }
+    case Showcase::kDiedAfterLastCampaign:
+      // Alive on the last day of the previous campaign, so a run of that
+      // period lists the patient, and passes over the death date.
+      practice_.patients[i].died = today() - days(random_.between(20, 60));
+      add_random_conditions(i, age, t);
+      return t;
   }
   if (t.occupation.empty())
     t.occupation = "[03] Impiegato";
@@ -231,23 +273,44 @@ PatientTraits History::make(std::size_t i, Showcase role) {
   return t;
 }
 
-// The first patients of the titolare who are in care, of working age and
-// under the national convention take the plain reasons in turn.
+// Who may take a role: of working age (the patient who dies, aged); a
+// woman for a pregnancy, a man for the pregnancy code recorded by mistake.
+bool Fits(Showcase role, const Patient& p, int age) {
+  if (role == Showcase::kDiedAfterLastCampaign)
+    return age >= 65;
+  if (role == Showcase::kPregnancy || role == Showcase::kEarlyPregnancy)
+    return p.sex == 'F' && age >= 20 && age <= 40;
+  if (role == Showcase::kManWithPregnancyCode)
+    return p.sex == 'M' && age >= 20 && age <= 40;
+  return age >= 20 && age <= 40;
+}
+
+// The first patients of the titolare who are in care and under the national
+// convention take the plain reasons in turn.
 std::vector<Showcase> pick_showcase(const Practice& practice) {
-  static const Showcase kRoles[] = {Showcase::kRiskExemption, Showcase::kRiskDiagnosis,
-                                    Showcase::kPregnancy,     Showcase::kTeacher,
-                                    Showcase::kMilitary,      Showcase::kExpiredOnly,
-                                    Showcase::kEarlyPregnancy};
+  static const Showcase kRoles[] = {Showcase::kRiskExemption,
+                                    Showcase::kRiskDiagnosis,
+                                    Showcase::kPregnancy,
+                                    Showcase::kTeacher,
+                                    Showcase::kMilitary,
+                                    Showcase::kExpiredOnly,
+                                    Showcase::kEarlyPregnancy,
+                                    Showcase::kExemptionM0481,
+                                    Showcase::kExemptionM100,
+                                    Showcase::kAsthma,
+                                    Showcase::kChronicHepatitisB,
+                                    Showcase::kRespiratoryFailure,
+                                    Showcase::kManWithPregnancyCode,
+                                    Showcase::kExemptionNextMonth,
+                                    Showcase::kDiedAfterLastCampaign};
   const Date today = practice.options.reference;
   std::vector<Showcase> roles(practice.patients.size(), Showcase::kNone);
   for (Showcase role : kRoles) {
-    const bool woman = role == Showcase::kPregnancy || role == Showcase::kEarlyPregnancy;
     for (std::size_t i = 0; i < practice.patients.size(); ++i) {
       const Patient& p = practice.patients[i];
       const int age = year_of(today) - year_of(p.birth);
       if (roles[i] != Showcase::kNone || p.titolare != practice.staff[kTitolare].user_id ||
-          !in_care(p, today) || p.died || p.convention != "S" || age < 20 || age > 40 ||
-          (woman && p.sex != 'F')) {
+          !in_care(p, today) || p.died || p.convention != "S" || !Fits(role, p, age)) {
         continue;
       }
       roles[i] = role;

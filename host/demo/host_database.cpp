@@ -130,6 +130,8 @@ void write_staff(Database& db, const Practice& practice) {
         .run();
     professional.text(m.user_id).text(m.fiscal_code).text(m.surname).text(m.name).run();
   }
+  for (const Professional& p : practice.professionals)
+    professional.text(p.user_id).text(p.fiscal_code).text(p.surname).text(p.name).run();
 }
 
 void write_patients(Database& db, const Practice& practice) {
@@ -146,7 +148,7 @@ void write_patients(Database& db, const Practice& practice) {
         .text(p.surname)
         .text(p.name)
         .text(std::string(1, p.sex))
-        .date(p.birth)
+        .date(p.birth_unknown ? std::nullopt : std::optional<Date>(p.birth))
         .text(p.residence.municipality)
         .text(p.phone)
         .text(p.mobile)
@@ -214,7 +216,7 @@ void write_vaccinations(Database& db, const Practice& practice) {
         .text(product.description)
         .date(v.date)
         .number(v.planned ? 1 : 0)
-        .text(v.refusal.empty() ? "" : "X")
+        .text(v.refusal.empty() ? v.flags : "X")
         .text(v.refusal)
         .text(given ? product.minsan : "")
         .text(given ? product.drug : "")

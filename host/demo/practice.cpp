@@ -10,6 +10,7 @@
 #include "demo/clinical.h"
 #include "demo/population.h"
 #include "demo/random.h"
+#include "demo/rare_cases.h"
 
 namespace demo {
 namespace {
@@ -64,6 +65,8 @@ Practice generate_practice(const PracticeOptions& options,
   }
   const std::vector<PatientTraits> traits = add_clinical_history(clinical, practice);
   add_vaccinations(campaigns, practice, traits);
+  Random rare = root.fork("rare cases");
+  add_rare_cases(rare, practice);
   number_vaccinations(practice);
   return practice;
 }

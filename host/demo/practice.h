@@ -62,6 +62,7 @@ struct Patient {
   Date chosen{};  // in the doctor's care from this day
   std::optional<Date> revoked, died;
   std::string convention = "S";
+  bool birth_unknown = false;  // the host holds no birth date
 };
 
 struct Exemption {
@@ -97,7 +98,16 @@ struct Vaccination {
   std::string note;
   std::string performer;        // user id
   char place = 'A';             // 'A' surgery, 'D' at home, 'R' care home
-  std::string supplied_by_asl;  // "S", "N" or ""
+  std::string supplied_by_asl;  // "S", "N" or ""; a few "si", "1" or "true"
+  std::string flags;            // of a record not refused: "" or a stray "x", which is no refusal
+};
+
+// A professional who vaccinates without a login; ids of other lengths than
+// the users' 7 characters.
+struct Professional {
+  std::string user_id;
+  std::string fiscal_code;
+  std::string surname, name;
 };
 
 struct Practice {
@@ -108,6 +118,7 @@ struct Practice {
   std::vector<Problem> problems;
   std::vector<Assessment> assessments;
   std::vector<Vaccination> vaccinations;
+  std::vector<Professional> professionals;  // besides the staff
 };
 
 // What the vaccination campaigns need to know of a patient's history.

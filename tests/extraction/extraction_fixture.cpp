@@ -103,6 +103,7 @@ std::vector<std::vector<std::string>> ExtractionTest::table_texts() const {
   const TDataSet& table = form_->ClientDSVaccini;
   for (int i = 0; i < table.RecordCount(); ++i) {
     std::vector<std::string> row;
+    row.reserve(static_cast<size_t>(table.FieldCount()));
     for (int f = 0; f < table.FieldCount(); ++f)
       row.push_back(table.DisplayText(i, f));
     texts.push_back(std::move(row));

@@ -107,7 +107,7 @@ class HostLoss : public ExtractionTest {
   }
 
   // Runs `action` when the run reaches the third row.
-  void at_third_row(std::function<void()> action) {
+  void at_third_row(const std::function<void()>& action) {
     events_.hook = [this, action] {
       if (form().btn_Carica.Caption == "3 di 4")
         action();

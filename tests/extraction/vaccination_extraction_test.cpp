@@ -6,7 +6,6 @@
 #include <fstream>
 #include <ostream>
 #include <set>
-#include <sstream>
 
 #include "demo/installation.h"
 #include "extraction/extraction_fixture.h"

@@ -66,6 +66,24 @@ constexpr const char* kReadOnlyAfterRun[] = {
     "Data",     "Cognome",   "Nome",      "CodiceFiscale", "Sesso",  "DataNascita",
     "Telefono", "Cellulare", "Indirizzo", "EMail",         "Fascia", "Tipo"};
 
+// The main window's one workbook writer: formats "Generale" (index 0) and
+// "Header" (index 1, bold), both Arial 10, and xls50 until an export selects
+// the version it writes.
+void ConfigureWorkbookWriter(XLSWrite::TXLSWrite& writer) {
+  writer.SetXLSVersion(XLSWrite::xls50);
+  writer.SetReservedExtnamesSize(256);
+  writer.FuncArgSeparator = ';';
+  writer.Font = BIFFRecs::TExcelFont{};
+  writer.Formats.Clear();
+  writer.Formats.Add().Name = "Generale";
+  BIFFRecs::TCellFormat& header = writer.Formats.Add();
+  header.Name = "Header";
+  header.Font.Style = {BIFFRecs::xfsBold};
+  writer.Options = {XLSWrite::soGridlines, XLSWrite::soRowColHeadings};
+  writer.Sheets = {"Sheet1"};
+  writer.WriteGlobalData = false;
+}
+
 constexpr const char* kHostCategoryColumns[] = {
     "Categoria_Sanitaria", "Categoria_Sanitaria_reg", "Categoria Sanitaria Descrizione",
     "Condizione",          "Condizione_reg",          "Condizione Descrizione"};
@@ -113,6 +131,7 @@ TMainWindowState::TMainWindowState()
   ClientDSVaccini.SetOnFilterRecord([this](const TDataSet& table, const TRow& row) {
     return ClientDSVacciniFilterRecord(table, row);
   });
+  ConfigureWorkbookWriter(*XLSWrite);
 }
 
 TMainWindowState::~TMainWindowState() = default;

@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <filesystem>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -10,11 +11,14 @@
 #include "extraction/vaccination_extraction.h"
 #include "foundation/tools.h"
 #include "foundation/zd_tools.h"
+#include "main/frmAmbulatorio.h"
 #include "platform/clock.h"
 #include "platform/desktop.h"
 #include "platform/file_version.h"
 #include "platform/fo_engine.h"
+#include "reports/regional_file.h"
 #include "reports/summary_command.h"
+#include "reports/vaccination_list.h"
 #include "session/formLogin.h"
 
 namespace {
@@ -210,6 +214,30 @@ TCommandResult TForm1::btn_SalvaClick() {
 
 TCommandResult TForm1::btn_vaccinabiliClick() {
   return Run([this] { return extraction::ExtractEligible(*this); });
+}
+
+// --- "Salva Excel ..." and "Salva [CSV]..." -----------------------------------
+
+TCommandResult TForm1::btn_saveClick() {
+  return Run([this] { return reports::SaveVaccinationList(*this); });
+}
+
+TCommandResult TForm1::btn_save_csvClick() {
+  return Run([this] {
+    return reports::SaveRegionalFile(*this, [this]() -> std::optional<reports::TPracticePlace> {
+      // A new dialog for each export, on the window's session and region.
+      TfrmDatiAmbulatorio dialog;
+      dialog.Session = FSession.get();
+      dialog.CodiceRegione = FCodiceRegione;
+      if (!show_practice_ || !show_practice_(dialog) || dialog.ModalResult() != TModalResult::Ok)
+        return std::nullopt;
+      return reports::TPracticePlace{dialog.CodiceIstatComune, dialog.NomeComune};
+    });
+  });
+}
+
+void TForm1::SetPracticeDialog(TPracticeRunner show_practice) {
+  show_practice_ = std::move(show_practice);
 }
 
 TCommandResult TForm1::Run(const std::function<TCommandResult()>& command) {

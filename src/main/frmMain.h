@@ -16,6 +16,7 @@
 #include "form/command_result.h"
 #include "form/window_state.h"
 
+class TfrmDatiAmbulatorio;
 class TfrmLogin;
 
 class TForm1 : public TMainWindowState {
@@ -23,6 +24,11 @@ class TForm1 : public TMainWindowState {
   // Shows the login dialog modally; true when it closed with OK. The Qt
   // program opens the real dialog, tests fill the edits and press its buttons.
   using TLoginRunner = std::function<bool(TfrmLogin& dialog)>;
+
+  // Shows the practice-location dialog modally; true when it closed with
+  // OK. The Qt program opens the real dialog, tests search and press its
+  // buttons. Without one the dialog counts as cancelled.
+  using TPracticeRunner = std::function<bool(TfrmDatiAmbulatorio& dialog)>;
 
   explicit TForm1(TLoginRunner show_login);
   ~TForm1() override;  // FormDestroy
@@ -70,6 +76,14 @@ class TForm1 : public TMainWindowState {
   // offered, with the reason, listed in the eligible grid.
   TCommandResult btn_vaccinabiliClick();
 
+  // "Salva Excel ...": the vaccinations, or the refusals, as a workbook
+  // (reports/vaccination_list.h).
+  TCommandResult btn_saveClick();
+  // "Salva [CSV]...": the regional upload file, asking for the practice's
+  // municipality in a new practice-location dialog (reports/regional_file.h).
+  TCommandResult btn_save_csvClick();
+  void SetPracticeDialog(TPracticeRunner show_practice);
+
   // Runs a command with the window's input locked; an error that escapes
   // it is shown in a box with its text and comes back as kFailed.
   TCommandResult Run(const std::function<TCommandResult()>& command);
@@ -86,6 +100,7 @@ class TForm1 : public TMainWindowState {
   TCommandResult RunVaccinationExtraction(bool no_vax);
 
   TLoginRunner show_login_;
+  TPracticeRunner show_practice_;
   bool terminated_ = false;
 };
 

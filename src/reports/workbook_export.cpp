@@ -1,0 +1,43 @@
+#include "reports/workbook_export.h"
+
+#include <cctype>
+
+#include "foundation/tools.h"
+#include "platform/clock.h"
+#include "platform/desktop.h"
+
+namespace reports {
+
+std::optional<std::string> AskWorkbookName(const std::string& title, const std::string& proposed) {
+  std::string name = proposed;
+  if (!tools::FileDialog("", false, name, title, "./", "File excel|*.xls"))
+    return std::nullopt;
+  return name;
+}
+
+std::string WithXlsExtension(const std::string& name) {
+  std::string tail = name.size() >= 4 ? name.substr(name.size() - 4) : name;
+  for (char& c : tail)
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return tail == ".xls" ? name : name + ".xls";
+}
+
+void OpenWorkbook(XLSWrite::TXLSWrite& writer, const std::string& file,
+                  const std::vector<std::string>& sheets) {
+  writer.SetXLSVersion(XLSWrite::xls97);
+  writer.FileName = file;
+  writer.Sheets = sheets;
+  writer.Open();
+}
+
+std::string ShowSaved(const std::string& file) {
+  std::string text = "Salvato in " + file;
+  tools::message_box(text, kExportCaption, platform::MB_OK);
+  return text;
+}
+
+std::string Today(const std::string& pattern) {
+  return tools::format_date_locale(platform::today(), pattern);
+}
+
+}  // namespace reports

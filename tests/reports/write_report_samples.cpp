@@ -1,0 +1,104 @@
+// Writes one workbook of each layout of "Salva Excel ..." and of the totals
+// workbook through the commands themselves, for the checks with independent
+// readers (check_report_workbooks.py): Apache POI reads every one, and
+// LibreOffice opens them, cell by cell against xlrd.
+//
+// Usage: report_write_samples <directory>; the files written are listed,
+// one per line, in <directory>/samples.txt.
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "foundation/tools.h"
+#include "platform/clock.h"
+#include "platform/scripted_desktop.h"
+#include "reports/sample_rows.h"
+#include "reports/totals_workbook.h"
+#include "reports/vaccination_list.h"
+
+namespace {
+
+struct Sample {
+  const char* file;
+  std::function<void(TMainWindowState&)> setup;
+  TCommandResult (*command)(TMainWindowState&);
+};
+
+void Doctor(TMainWindowState& w) {
+  w.FUser.SetNome("Giovanni");
+  w.FUser.SetCognome("Niccol\u00F2");
+  w.FUser.SetCodiceFiscale("NCCGNN62M10G482K");
+  w.FCodiceRegione = "130";
+  w.edt_Dal.Date = tools::string2date("2015-08-31", "yyyy-mm-dd");
+  w.edt_Al.Date = tools::string2date("2016-01-31", "yyyy-mm-dd");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::cerr << "usage: report_write_samples <directory>\n";
+    return 2;
+  }
+  const std::string directory = argv[1];
+  platform::set_fixed_clock(tools::string2date("2015-10-20", "yyyy-mm-dd"));
+  platform::ScriptedDesktop desktop;
+  const Sample samples[] = {
+      {"tetano.xls",
+       [](TMainWindowState& w) {
+         w.SelectKind(tvTetano);
+         w.chk_tetano.Checked = true;
+       },
+       reports::SaveVaccinationList},
+      {"tetano_novax.xls",
+       [](TMainWindowState& w) {
+         w.SelectKind(tvMeningococco);
+         w.FNoVax = true;
+       },
+       reports::SaveVaccinationList},
+      {"influenza.xls", [](TMainWindowState& w) { w.FUsaIVaccino = true; },
+       reports::SaveVaccinationList},
+      {"covid_090.xls",
+       [](TMainWindowState& w) {
+         w.SelectKind(tvCovid);
+         w.FCodiceRegione = "090";
+       },
+       reports::SaveVaccinationList},
+      {"influenza_novax.xls", [](TMainWindowState& w) { w.FNoVax = true; },
+       reports::SaveVaccinationList},
+      {"totali.xls",
+       [](TMainWindowState& w) {
+         w.chk_influenza.Checked = true;
+         reports_test::AddVaccination(w, {{"Tipo", "IADV"},
+                                          {"Minsan", "123456789"},
+                                          {"Farmaco", "Fluad"},
+                                          {"Categoria", "A01"},
+                                          {"Categoria Descrizione", "Et\u00E0 \u2265 60"},
+                                          {"Fascia", "65"}});
+       },
+       reports::WriteTotalsWorkbook},
+      {"totali_vuoto.xls",
+       [](TMainWindowState& w) {
+         w.ClientDSVaccini.Clear();
+         w.FNumVaccinazioni = 0;
+       },
+       reports::WriteTotalsWorkbook},
+  };
+  std::ofstream list(directory + "/samples.txt");
+  for (const Sample& sample : samples) {
+    TMainWindowState w;
+    Doctor(w);
+    reports_test::AddSampleVaccinations(w);
+    sample.setup(w);
+    desktop.answer_file_dialog(directory + "/" + sample.file);
+    const TCommandResult result = sample.command(w);
+    if (!result.done()) {
+      std::cerr << sample.file << ": " << result.message << "\n";
+      return 1;
+    }
+    list << sample.file << "\n";
+  }
+  return 0;
+}

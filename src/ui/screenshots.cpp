@@ -103,6 +103,13 @@ void TakeKinds(Pictures& pictures, MainWindow& window) {
   window.findChild<QAbstractButton*>("chk_influenza")->click();
 }
 
+// "Estrai" on the influenza campaign of the period the window proposes.
+void TakeExtraction(Pictures& pictures, MainWindow& window) {
+  window.findChild<QAbstractButton*>("chk_influenza")->click();
+  window.findChild<QAbstractButton*>("btn_Carica")->click();
+  pictures.Take(&window, "main-window-after-estrai");
+}
+
 void TakePracticeDialog(Pictures& pictures, MainWindow& window) {
   for (auto [prefix, name] :
        {std::pair{kOneMatchPrefix, "practice-dialog-prefix-found-once"},
@@ -131,6 +138,7 @@ std::vector<std::string> WriteScreenshots(QtDesktop& desktop, const std::string&
   window.show();
   pictures.Take(&window, "main-window");
   TakeKinds(pictures, window);
+  TakeExtraction(pictures, window);
   TakePracticeDialog(pictures, window);
   window.close();
   return pictures.written();

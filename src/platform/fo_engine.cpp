@@ -14,8 +14,6 @@
 #include <utility>
 #include <vector>
 
-extern char** environ;
-
 namespace platform {
 namespace {
 
@@ -136,6 +134,7 @@ ProcessResult run_process(const std::string& program, const std::vector<std::str
   std::vector<std::string> texts{program};
   texts.insert(texts.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
+  argv.reserve(texts.size() + 1);
   for (std::string& text : texts)
     argv.push_back(text.data());
   argv.push_back(nullptr);

@@ -183,6 +183,7 @@ std::string BuildList(TMainWindowState& w) {
   TDataSet& table = w.ClientDSVaccini;
   const int fields = std::min(kListFields, table.FieldCount());
   std::vector<std::string> names;
+  names.reserve(fields);
   for (int f = 0; f < fields; ++f)
     names.push_back(ListElementName(table.Fields()[f].name));
   const int rows = table.RecordCount();

@@ -148,8 +148,7 @@ TEST_F(PdfRenderTest, ListPdfRepeatsItsHeaderOnEveryPage) {
   ASSERT_GE(PageCount(pdf), 2);
   const std::string first = PageText(pdf, 1);
   EXPECT_NE(first.find("Riepilogo vaccinazioni meningococciche 2015"), std::string::npos);
-  EXPECT_NE(first.find("Medico: Mario Rossi – codice fiscale RSSMRA60A01G482X"),
-            std::string::npos);
+  EXPECT_NE(first.find("Medico: Mario Rossi – codice fiscale RSSMRA60A01G482X"), std::string::npos);
   EXPECT_NE(first.find("Vaccinazioni eseguite: 45"), std::string::npos);
   EXPECT_NE(first.find("1 05/10/2015 NICOLÒ ZOË 1 NCLZOE10A41G482Y F 01/01/2010 5 NIMENRIX "
                        "039324016 AB12CD 31-12-2025 1 braccio sinistro RSSMRA60A01G482X"),

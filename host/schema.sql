@@ -139,7 +139,9 @@ CREATE TABLE vaccinazioni (
   descrizione_zd_categoria_rischio_vaccino_cond TEXT NOT NULL DEFAULT '', -- condition name (i_vaccino)
   breve_nota_vaccino TEXT NOT NULL DEFAULT '',  -- short note, e.g. 'vit. D3'
   id_inoculatore_zd  TEXT NOT NULL DEFAULT '',  -- user id of the professional who performed it ("esecutore=")
-  luogo_esecuzione   TEXT NOT NULL DEFAULT '',  -- place-of-execution code, 1 character
+  luogo_esecuzione   TEXT NOT NULL DEFAULT '',  -- place of execution, 1 character: '1' in the surgery,
+                                                -- '2' at the patient's home, '3' in a care home (RSA),
+                                                -- '0' not performed ('4' in older records), '5' elsewhere
   vaccino_fornito_da_asl TEXT NOT NULL DEFAULT '' -- 'S' supplied by the local health authority, 'N' or '' not
 );
 CREATE INDEX vaccinazioni_data ON vaccinazioni (data_esecuzione);

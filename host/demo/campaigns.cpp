@@ -270,9 +270,9 @@ Vaccination& Campaigns::add(std::size_t i, const Vaccine& v, Date date,
   const int age = age_on(patient(i).birth, date);
   const bool home_nurse = r.performer == user(kHomeNurse);
   if (!home_nurse && age >= 85 && random_.chance(0.03)) {
-    r.place = 'R';
+    r.place = kCareHome;
   } else if (home_nurse || (age >= 80 && random_.chance(0.15))) {
-    r.place = 'D';
+    r.place = kAtHome;
   }
   r.supplied_by_asl = supplier_flag(v);
   if (!random_.chance(0.02)) {  // a few records lack the lot
@@ -787,6 +787,26 @@ void Campaigns::run() {
 void add_vaccinations(Random& random, Practice& practice,
                       const std::vector<PatientTraits>& traits) {
   Campaigns(random, practice, traits).run();
+}
+
+void vary_places(Random& random, Practice& practice) {
+  for (Vaccination& v : practice.vaccinations) {
+    // Both draws for every record, so that each record keeps its own.
+    const double r = random.unit();
+    const bool care_home = random.chance(0.12);
+    if (v.planned || !v.refusal.empty())
+      continue;
+    if (r < 0.004) {
+      v.place = kNotPerformed;
+    } else if (r < 0.007) {
+      v.place = kNotPerformedOld;
+    } else if (r < 0.012) {
+      v.place = kElsewhere;
+    } else if (v.place == kSurgery && care_home &&
+               age_on(practice.patients[v.patient].birth, v.date) >= 85) {
+      v.place = kCareHome;
+    }
+  }
 }
 
 }  // namespace demo

@@ -67,6 +67,8 @@ Practice generate_practice(const PracticeOptions& options,
   add_vaccinations(campaigns, practice, traits);
   Random rare = root.fork("rare cases");
   add_rare_cases(rare, practice);
+  Random where = root.fork("places");
+  vary_places(where, practice);
   number_vaccinations(practice);
   return practice;
 }

@@ -84,6 +84,14 @@ struct Assessment {
   std::string result;
 };
 
+// The codes of the place of execution (luogo_esecuzione, host/schema.sql).
+inline constexpr char kNotPerformed = '0';
+inline constexpr char kSurgery = '1';
+inline constexpr char kAtHome = '2';
+inline constexpr char kCareHome = '3';
+inline constexpr char kNotPerformedOld = '4';  // as older records have it
+inline constexpr char kElsewhere = '5';
+
 struct Vaccination {
   std::string id;
   std::size_t patient;
@@ -97,7 +105,7 @@ struct Vaccination {
   std::string category;  // host risk category, "" when none
   std::string note;
   std::string performer;        // user id
-  char place = 'A';             // 'A' surgery, 'D' at home, 'R' care home
+  char place = kSurgery;        // luogo_esecuzione: one of the codes above
   std::string supplied_by_asl;  // "S", "N" or ""; a few "si", "1" or "true"
   std::string flags;            // of a record not refused: "" or a stray "x", which is no refusal
 };

@@ -242,6 +242,28 @@ TEST_F(DemoPractice, RefusalsAndPlannedRecords) {
             "0");
 }
 
+TEST_F(DemoPractice, PlacesOfExecutionAreTheHostsCodes) {
+  std::map<std::string, int> places;
+  int total = 0;
+  for (const auto& r : db_->rows("SELECT luogo_esecuzione, count(*) FROM vaccinazioni WHERE "
+                                 "programmata = 0 AND vaccino_flag_vari = '' "
+                                 "GROUP BY luogo_esecuzione")) {
+    places[r[0]] = std::stoi(r[1]);
+    total += std::stoi(r[1]);
+  }
+  std::set<std::string> codes;
+  for (const auto& [code, count] : places)
+    codes.insert(code);
+  EXPECT_EQ(codes, (std::set<std::string>{"0", "1", "2", "3", "4", "5"}));
+  // Mostly in the surgery, some at home and in care homes, a few not
+  // performed or elsewhere.
+  EXPECT_GT(places["1"], total * 8 / 10);
+  EXPECT_GT(places["2"], total / 100);
+  EXPECT_GT(places["2"], places["3"]);
+  for (const char* few : {"0", "3", "4", "5"})
+    EXPECT_LT(places[few], total / 50) << few;
+}
+
 TEST_F(DemoPractice, RecordsFitTheLivesOfTheirPatients) {
   EXPECT_EQ(db_->value("SELECT count(*) FROM vaccinazioni WHERE data_scadenza_lotto < "
                        "data_esecuzione"),

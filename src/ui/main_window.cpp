@@ -20,8 +20,10 @@
 #include <exception>
 #include <tuple>
 
+#include "main/frmAmbulatorio.h"
 #include "platform/desktop.h"
 #include "session/formLogin.h"
+#include "ui/ambulatorio_dialog.h"
 #include "ui/draw.h"
 #include "ui/login_dialog.h"
 #include "ui/logo.h"
@@ -105,6 +107,8 @@ MainWindow::MainWindow(QtDesktop* desktop, QWidget* parent) : QWidget(parent), d
     LoginDialog window(dialog);
     return window.exec() == QDialog::Accepted;
   });
+  form_->SetPracticeDialog(
+      [this](TfrmDatiAmbulatorio& dialog) { return ShowDatiAmbulatorio(dialog, this); });
   setObjectName("Form1");
   setWindowIcon(QIcon(Logo(64)));
   resize(kWidth, kHeight);
@@ -374,7 +378,9 @@ void MainWindow::Connect() {
   // The commands; each keeps the window still while it runs (TForm1::Run).
   // The buttons of the commands still to come are connected with them.
   for (auto [name, command] : {std::pair{"btn_Carica", &TForm1::btn_CaricaClick},
-                               std::pair{"btn_EstraiNoVax", &TForm1::btn_EstraiNoVaxClick}}) {
+                               std::pair{"btn_EstraiNoVax", &TForm1::btn_EstraiNoVaxClick},
+                               std::pair{"btn_save", &TForm1::btn_saveClick},
+                               std::pair{"btn_save_csv", &TForm1::btn_save_csvClick}}) {
     connect(findChild<QPushButton*>(name), &QPushButton::clicked, this,
             [this, command] { Handle([this, command] { (form_.get()->*command)(); }); });
   }

@@ -7,6 +7,7 @@
 #include "foundation/zd_tools.h"
 #include "platform/desktop.h"
 #include "reports/report_pdf.h"
+#include "reports/totals_workbook.h"
 #include "reports/vaccination_summary.h"
 
 namespace reports {
@@ -51,7 +52,11 @@ TCommandResult SaveVaccinationSummary(TMainWindowState& w) {
     return result;
   }
   if (workbook) {
-    // WriteTotalsWorkbook
+    // Written whether or not a PDF appeared; it fails silently on its own.
+    const TCommandResult totals = WriteTotalsWorkbook(w);
+    result.files.insert(result.files.end(), totals.files.begin(), totals.files.end());
+    if (!totals.message.empty())
+      result.message = totals.message;
   }
   return result;
 }

@@ -124,6 +124,44 @@ TEST_F(SummaryCommandTest, BareNameLandsInTheInstallationDirectory) {
   EXPECT_EQ(ReadFile(in_installation("report.pdf")).rfind(platform::kScriptedPdfHeader, 0), 0u);
 }
 
+struct ExcelCase {
+  const char* name;
+  int answer;
+  ScriptedFOEngine::Mode render;
+  bool workbook;
+};
+
+class ExcelAnswers : public SummaryCommandTest, public ::testing::WithParamInterface<ExcelCase> {};
+
+TEST_P(ExcelAnswers, TotalsWorkbookFollowsTheAnswerWhateverThePdf) {
+  const ExcelCase& c = GetParam();
+  start_influenza();
+  engine_->set_mode(c.render);
+  const std::string xls = in_installation("totali.xls");
+  desktop_.answer_file_dialog(in_installation("riepilogo.pdf"));
+  desktop_.answer_box(c.answer);
+  desktop_.answer_file_dialog(xls);
+
+  TCommandResult result = form().btn_SalvaClick();
+
+  EXPECT_EQ(fs::is_regular_file(xls), c.workbook);
+  ASSERT_EQ(desktop_.file_dialogs().size(), c.workbook ? 2u : 1u);
+  if (c.workbook) {
+    EXPECT_EQ(desktop_.file_dialogs()[1].title, "Excel");
+    EXPECT_EQ(result.files.back(), xls);
+    EXPECT_EQ(result.message, "Salvato in " + xls);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ExcelAnswers,
+    ::testing::Values(
+        ExcelCase{"YesWithThePdf", platform::IDYES, ScriptedFOEngine::Mode::kRender, true},
+        ExcelCase{"No", platform::IDNO, ScriptedFOEngine::Mode::kRender, false},
+        ExcelCase{"YesWithoutAPdf", platform::IDYES, ScriptedFOEngine::Mode::kFail, true},
+        ExcelCase{"YesButTheRenderBroke", platform::IDYES, ScriptedFOEngine::Mode::kRaise, false}),
+    [](const ::testing::TestParamInfo<ExcelCase>& info) { return std::string(info.param.name); });
+
 TEST_F(SummaryCommandTest, CancelledDialogLeavesTheXmlAndRendersNothing) {
   start_influenza();
   TCommandResult result = form().btn_SalvaClick();  // no answer queued: cancelled
@@ -209,13 +247,15 @@ TEST_F(SummaryCommandTest, MissingFopLeavesNoNewPdfAndTheOldOneIntact) {
   const std::string pdf = in_installation("riepilogo.pdf");
   WriteFile(pdf, "earlier summary");
   desktop_.answer_file_dialog(pdf);
-  desktop_.answer_box(platform::IDNO);
+  desktop_.answer_box(platform::IDYES);
+  desktop_.answer_file_dialog(in_installation("totali.xls"));
 
   TCommandResult result = form().btn_SalvaClick();
 
   EXPECT_EQ(result.outcome, TCommandOutcome::kIncomplete);
   EXPECT_EQ(ReadFile(pdf), "earlier summary");
   EXPECT_TRUE(desktop_.opened_documents().empty());
+  EXPECT_TRUE(fs::is_regular_file(in_installation("totali.xls"))) << "the workbook all the same";
   ASSERT_EQ(said.size(), 1u);
   EXPECT_NE(said[0].find("fop-not-installed-here non trovato"), std::string::npos) << said[0];
   for (const auto& entry : fs::directory_iterator(installation_.directory()))

@@ -380,7 +380,8 @@ void MainWindow::Connect() {
   for (auto [name, command] : {std::pair{"btn_Carica", &TForm1::btn_CaricaClick},
                                std::pair{"btn_EstraiNoVax", &TForm1::btn_EstraiNoVaxClick},
                                std::pair{"btn_save", &TForm1::btn_saveClick},
-                               std::pair{"btn_save_csv", &TForm1::btn_save_csvClick}}) {
+                               std::pair{"btn_save_csv", &TForm1::btn_save_csvClick},
+                               std::pair{"btn_vaccinabili", &TForm1::btn_vaccinabiliClick}}) {
     connect(findChild<QPushButton*>(name), &QPushButton::clicked, this,
             [this, command] { Handle([this, command] { (form_.get()->*command)(); }); });
   }

@@ -110,6 +110,13 @@ void TakeExtraction(Pictures& pictures, MainWindow& window) {
   pictures.Take(&window, "main-window-after-estrai");
 }
 
+// "Vaccinabili" for influenza: the patients to call, with their reasons.
+void TakeEligible(Pictures& pictures, MainWindow& window) {
+  window.findChild<QAbstractButton*>("chk_influenza")->click();
+  window.findChild<QAbstractButton*>("btn_vaccinabili")->click();
+  pictures.Take(&window, "main-window-after-vaccinabili");
+}
+
 void TakePracticeDialog(Pictures& pictures, MainWindow& window) {
   for (auto [prefix, name] :
        {std::pair{kOneMatchPrefix, "practice-dialog-prefix-found-once"},
@@ -139,6 +146,7 @@ std::vector<std::string> WriteScreenshots(QtDesktop& desktop, const std::string&
   pictures.Take(&window, "main-window");
   TakeKinds(pictures, window);
   TakeExtraction(pictures, window);
+  TakeEligible(pictures, window);
   TakePracticeDialog(pictures, window);
   window.close();
   return pictures.written();

@@ -32,6 +32,7 @@ constexpr double kGoalToLoginMs = 300;
 // Runs a program with its output read; the exit status, or -1.
 int run(const std::vector<std::string>& arguments, std::string* output) {
   std::vector<char*> argv;
+  argv.reserve(arguments.size() + 1);
   for (const std::string& a : arguments)
     argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);

@@ -57,9 +57,9 @@ AmbulatorioDialog::AmbulatorioDialog(TfrmDatiAmbulatorio& form, QWidget* parent)
   annulla->setAutoDefault(false);
   // The tab order of the state; Escape presses the cancel button through reject().
   for (std::size_t i = 1; i < form.TabOrder.size(); ++i)
-    setTabOrder(widgets_[form.TabOrder[i - 1]], widgets_[form.TabOrder[i]]);
+    setTabOrder(Widget(form.TabOrder[i - 1]), Widget(form.TabOrder[i]));
 
-  auto* rampa = static_cast<QLineEdit*>(widgets_["edt_rampa"]);
+  auto* rampa = static_cast<QLineEdit*>(Widget("edt_rampa"));
   connect(rampa, &QLineEdit::textEdited, this, [this](const QString& text) {
     Handle([this, text] {
       form_.edt_rampa.Text = text.toStdString();
@@ -71,19 +71,24 @@ AmbulatorioDialog::AmbulatorioDialog(TfrmDatiAmbulatorio& form, QWidget* parent)
   Refresh();
 }
 
+QWidget* AmbulatorioDialog::Widget(const std::string& name) const {
+  auto found = widgets_.find(name);
+  return found != widgets_.end() ? found->second : nullptr;
+}
+
 void AmbulatorioDialog::Refresh() {
   setWindowTitle(QString::fromStdString(form_.Caption));
   for (auto [name, control] :
        {std::pair{"Label3", &form_.Label3}, std::pair{"lbl_comune", &form_.lbl_comune},
         std::pair{"Label1", &form_.Label1}, std::pair{"Button1", &form_.Button1},
         std::pair{"Button2", &form_.Button2}}) {
-    Draw(*control, widgets_[name]);
+    Draw(*control, Widget(name));
   }
   for (auto [name, control] :
        {std::pair{"edt_rampa", &form_.edt_rampa}, std::pair{"edt_Comune", &form_.edt_Comune},
         std::pair{"edt_comune_istat", &form_.edt_comune_istat},
         std::pair{"edt_eco", &form_.edt_eco}}) {
-    Draw(*control, static_cast<QLineEdit*>(widgets_[name]));
+    Draw(*control, static_cast<QLineEdit*>(Widget(name)));
   }
 }
 
@@ -98,7 +103,7 @@ void AmbulatorioDialog::showEvent(QShowEvent* event) {
     return;
   activated_ = true;
   Handle([this] { form_.FormActivate(); });
-  if (QWidget* focus = widgets_[form_.ActiveControl])
+  if (QWidget* focus = Widget(form_.ActiveControl))
     focus->setFocus();
 }
 
@@ -109,7 +114,7 @@ void AmbulatorioDialog::Button1Click() {
     accept();
     return;
   }
-  if (QWidget* focus = widgets_[form_.ActiveControl])
+  if (QWidget* focus = Widget(form_.ActiveControl))
     focus->setFocus();
 }
 

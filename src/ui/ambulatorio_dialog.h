@@ -39,6 +39,8 @@ class AmbulatorioDialog : public QDialog {
 
  private:
   void Handle(const std::function<void()>& handler);
+  // The widget of a control, by the control's name; null for an unknown name.
+  QWidget* Widget(const std::string& name) const;
   void Button1Click();
 
   TfrmDatiAmbulatorio& form_;

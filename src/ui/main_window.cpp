@@ -343,20 +343,21 @@ void MainWindow::Connect() {
   for (auto [radio, name] :
        {std::pair{&f.rbEsecutore, "rbEsecutore"}, std::pair{&f.rbTitolare, "rbTitolare"}}) {
     connect(findChild<QAbstractButton*>(name), &QAbstractButton::clicked, this,
-            [this, radio] { Handle([this, radio] { form_->rbEsecutoreClick(*radio); }); });
+            [this, radio = radio] { Handle([this, radio] { form_->rbEsecutoreClick(*radio); }); });
   }
   // Check boxes without a handler: the commands read what they hold.
   for (auto [box, name] : {std::pair{&f.chk_solo_asl, "chk_solo_asl"},
                            std::pair{&f.cbx_anche_non_in_carico, "cbx_anche_non_in_carico"}}) {
-    connect(findChild<QAbstractButton*>(name), &QAbstractButton::clicked, this,
-            [this, box](bool checked) { Handle([box, checked] { box->Checked = checked; }); });
+    connect(
+        findChild<QAbstractButton*>(name), &QAbstractButton::clicked, this,
+        [this, box = box](bool checked) { Handle([box, checked] { box->Checked = checked; }); });
   }
   // The cohort edits: the typed text is stored, then their change handler runs.
   for (auto [edit, name, handler] :
        {std::tuple{&f.edt_coorte1, "edt_coorte1", &TForm1::edt_coorte1Change},
         std::tuple{&f.edt_coorte2, "edt_coorte2", &TForm1::edt_coorte2Change}}) {
     connect(findChild<QLineEdit*>(name), &QLineEdit::textEdited, this,
-            [this, edit, handler](const QString& text) {
+            [this, edit = edit, handler = handler](const QString& text) {
               Handle([this, edit, handler, text] {
                 edit->Text = text.toStdString();
                 (form_.get()->*handler)();
@@ -364,7 +365,7 @@ void MainWindow::Connect() {
             });
   }
   for (auto [picker, widget] : dates_) {
-    connect(widget, &QDateEdit::dateChanged, this, [this, picker](QDate day) {
+    connect(widget, &QDateEdit::dateChanged, this, [this, picker = picker](QDate day) {
       Handle([picker, day] { picker->Date = WithDay(picker->Date, day); });
     });
   }
@@ -383,7 +384,7 @@ void MainWindow::Connect() {
                                std::pair{"btn_save_csv", &TForm1::btn_save_csvClick},
                                std::pair{"btn_vaccinabili", &TForm1::btn_vaccinabiliClick}}) {
     connect(findChild<QPushButton*>(name), &QPushButton::clicked, this,
-            [this, command] { Handle([this, command] { (form_.get()->*command)(); }); });
+            [this, command = command] { Handle([this, command] { (form_.get()->*command)(); }); });
   }
 }
 
@@ -428,6 +429,9 @@ void MainWindow::Handle(const std::function<void()>& handler) {
     handler();
   } catch (const std::exception& e) {
     platform::desktop().message_box(e.what(), form_->Caption,
+                                    platform::MB_OK | platform::MB_ICONERROR);
+  } catch (...) {
+    platform::desktop().message_box("Errore sconosciuto", form_->Caption,
                                     platform::MB_OK | platform::MB_ICONERROR);
   }
   if (desktop_ != nullptr && desktop_->events_processed() != processed)

@@ -289,12 +289,27 @@ struct FileState {
   }
 };
 
-// The registry file as last read, kept while the file stays the same.
+// A value looked up in the file as last read, under the names the caller gave.
+struct LookedUp {
+  RegistryRoot root;
+  std::string key_path;
+  std::string value_name;
+  std::optional<std::string> value;
+};
+
+// The registry file as last read, kept while the file stays the same, with
+// the values looked up in it: a switch is tested at every request of the
+// session, and finding it again in the parsed file would cost more than
+// checking that the file is unchanged.
 struct CachedFile {
   std::string path;
   std::optional<FileState> state;
   std::shared_ptr<const Keys> keys;  // null: unreadable or malformed
+  std::vector<LookedUp> looked_up;
 };
+
+// More names than the program ever looks up: past this, lookups are not kept.
+constexpr size_t kMostLookedUp = 32;
 
 std::mutex cache_mutex;
 CachedFile cache;
@@ -332,39 +347,37 @@ std::shared_ptr<const Keys> read_keys(int fd, const struct stat& info) {
   return keys ? std::make_shared<const Keys>(std::move(*keys)) : nullptr;
 }
 
-// The registry file's keys; null when there is no file or it does not parse.
-// Every call looks at the file's state and reads it again only when it changed.
-std::shared_ptr<const Keys> read_registry_file() {
+// Brings the cache up to date with the registry file: every call looks at
+// the file's state and reads it again only when it changed. The cache's keys
+// are null when there is no file or it does not parse. Call with cache_mutex held.
+void refresh_cache() {
   const std::string path = registry_file_path();
-  if (path.empty())
-    return nullptr;
   struct stat info {};
-  if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
-    return nullptr;
-  const std::lock_guard<std::mutex> lock(cache_mutex);
+  if (path.empty() || stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    cache = CachedFile{};
+    return;
+  }
   if (cache.state && cache.path == path && *cache.state == FileState(info))
-    return cache.keys;
+    return;
+  cache.path = path;
+  cache.state.reset();
+  cache.keys = nullptr;
+  cache.looked_up.clear();
 
   const auto read_at = std::chrono::system_clock::now();
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0)
-    return nullptr;
+    return;
   struct stat opened {};
-  std::shared_ptr<const Keys> keys;
-  bool keep = false;
   if (fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode)) {
-    keys = read_keys(fd, opened);
+    cache.keys = read_keys(fd, opened);
     struct stat after {};
-    keep = fstat(fd, &after) == 0 && FileState(after) == FileState(opened) &&
-           settled_before(opened.st_mtim, read_at);
+    if (fstat(fd, &after) == 0 && FileState(after) == FileState(opened) &&
+        settled_before(opened.st_mtim, read_at)) {
+      cache.state.emplace(opened);
+    }
   }
   close(fd);
-  cache.path = path;
-  cache.state.reset();
-  cache.keys = keys;
-  if (keep)
-    cache.state.emplace(opened);
-  return keys;
 }
 
 std::optional<std::string> find_string(const Keys& keys, RegistryRoot root,
@@ -404,24 +417,35 @@ std::string registry_file_path() {
 }
 
 bool registry_key_exists(RegistryRoot root, std::string_view key_path) {
-  const std::shared_ptr<const Keys> keys = read_registry_file();
-  if (!keys)
+  const std::lock_guard<std::mutex> lock(cache_mutex);
+  refresh_cache();
+  if (!cache.keys)
     return false;
   // A key exists when it was written, or when a key below it was.
   const std::string key = full_key(root, key_path);
-  if (keys->count(key) != 0)
+  if (cache.keys->count(key) != 0)
     return true;
   const std::string below = key + "\\";
-  const auto it = keys->lower_bound(below);
-  return it != keys->end() && it->first.compare(0, below.size(), below) == 0;
+  const auto it = cache.keys->lower_bound(below);
+  return it != cache.keys->end() && it->first.compare(0, below.size(), below) == 0;
 }
 
 std::optional<std::string> registry_read_string(RegistryRoot root, std::string_view key_path,
                                                 std::string_view value_name) {
-  const std::shared_ptr<const Keys> keys = read_registry_file();
-  if (!keys)
+  const std::lock_guard<std::mutex> lock(cache_mutex);
+  refresh_cache();
+  if (!cache.keys)
     return std::nullopt;
-  return find_string(*keys, root, key_path, value_name);
+  for (const LookedUp& known : cache.looked_up) {
+    if (known.root == root && known.key_path == key_path && known.value_name == value_name)
+      return known.value;
+  }
+  std::optional<std::string> value = find_string(*cache.keys, root, key_path, value_name);
+  if (cache.looked_up.size() < kMostLookedUp) {
+    cache.looked_up.push_back(
+        LookedUp{root, std::string(key_path), std::string(value_name), value});
+  }
+  return value;
 }
 
 std::optional<std::string> registry_read_string_from_text(std::string_view file_text,

@@ -16,6 +16,8 @@
 #include "platform/desktop.h"
 #include "platform/file_version.h"
 #include "platform/fo_engine.h"
+#include "reports/eligible_list.h"
+#include "reports/eligible_print.h"
 #include "reports/regional_file.h"
 #include "reports/summary_command.h"
 #include "reports/vaccination_list.h"
@@ -238,6 +240,16 @@ TCommandResult TForm1::btn_save_csvClick() {
 
 void TForm1::SetPracticeDialog(TPracticeRunner show_practice) {
   show_practice_ = std::move(show_practice);
+}
+
+// --- "Stampa..." and "Salva Excel..." of the eligible view -------------------
+
+TCommandResult TForm1::btn_StampaVaccinabiliClick() {
+  return Run([this] { return reports::PrintEligibleSummary(*this); });
+}
+
+TCommandResult TForm1::btn_Salva_VaccinabiliClick() {
+  return Run([this] { return reports::SaveEligibleList(*this); });
 }
 
 TCommandResult TForm1::Run(const std::function<TCommandResult()>& command) {

@@ -84,6 +84,12 @@ class TForm1 : public TMainWindowState {
   TCommandResult btn_save_csvClick();
   void SetPracticeDialog(TPracticeRunner show_practice);
 
+  // "Stampa..." and "Salva Excel..." of the eligible view: the summary PDF
+  // with the band workbook (reports/eligible_print.h), and the patients'
+  // workbook (reports/eligible_list.h).
+  TCommandResult btn_StampaVaccinabiliClick();
+  TCommandResult btn_Salva_VaccinabiliClick();
+
   // Runs a command with the window's input locked; an error that escapes
   // it is shown in a box with its text and comes back as kFailed.
   TCommandResult Run(const std::function<TCommandResult()>& command);

@@ -1,0 +1,47 @@
+// The band workbook of "Stampa...": the eligible summary document (the file
+// FFileXml names, eligible_summary.h) read back and written as one sheet,
+// "vaccinabili", a row per category and a column per band:
+//
+//   row 1  "Eleggibili alla vaccinazione " + Campagna + "  Dr " + MedicoNome
+//          + " " + MedicoCognome + " CF:  " + MedicoCF              (bold)
+//   row 3  "Categoria", then the Desc of each band of <Fasce>
+//   row 4… each <Categoria> in document order: its Nome, then for each band
+//          the Value of its Fascia whose Nome is the band's Code, or "0";
+//          the last one ("Totale") one row further down, after an empty row
+//          (row 5 when it is the only one)
+// Every cell is text; column 0 is 40 characters wide. A band of a category
+// that is not among <Fasce> has no column.
+//
+// The workbook is written in the writer's current version: BIFF5 (xls50,
+// the window's setting at start-up) until another export has selected
+// BIFF8, whose choice stays. In BIFF5 a text may hold 255 bytes at most.
+//
+// What it needs: FFileXml naming a readable document with bands (else it
+// stops without a word), the default name <CodiceFiscale>_<KindName>
+// _Vaccinabili.xls, the dialog "Riepilogo per fasce" ("File excel|*.xls",
+// the chosen name taken as it is, no extension added).
+//
+// What a failure leaves: a cancelled dialog writes nothing (kCancelled).
+// Any error once the document is loaded shows "eccezione in
+// SaveExcelFasceVaccinabili-<step>-\r\n(<reason>)", captioned
+// "SaveExcelFasceVaccinabili", where the step names the last stage reached;
+// the workbook is dropped (no file appears, an older one stays) so that the
+// writer is ready for the next export, and the result is kFailed.
+#ifndef VACCINAZIONI_REPORTS_BAND_WORKBOOK_H_
+#define VACCINAZIONI_REPORTS_BAND_WORKBOOK_H_
+
+#include <string>
+
+#include "form/command_result.h"
+#include "form/window_state.h"
+
+namespace reports {
+
+// <CodiceFiscale>_<KindName>_Vaccinabili.xls
+std::string DefaultBandWorkbookName(const TMainWindowState& w);
+
+TCommandResult SaveExcelFasceVaccinabili(TMainWindowState& w);
+
+}  // namespace reports
+
+#endif  // VACCINAZIONI_REPORTS_BAND_WORKBOOK_H_

@@ -1,0 +1,41 @@
+// "Stampa..." (btn_StampaVaccinabili): the eligible patients of the last
+// "Vaccinabili" run counted by category and age band, as the PDF the
+// doctor prints before the campaign and as the band workbook.
+//
+// What it needs: PazientiDS and FNumPazienti of the last eligible run (an
+// empty run gives a summary of zeros), the doctor, edt_Dal, the kind
+// (influenza or pneumococcal), FFascia and the window's FO engine.
+//
+// The steps: make the installation directory current; build and save the
+// summary document (eligible_summary.h); read the saved file back; ask for
+// the PDF ("Riepilogo per fasce", filter "File pds|*.pdf", proposing
+// FFilePdf; the chosen name is taken as it is and FFilePdf keeps the
+// default); transform with xslt/Vaccinabili_to_pdf.xsl of the installation
+// and render; for influenza and pneumococcal write the band workbook
+// (band_workbook.h), which asks for its own file; then open the new PDF.
+//
+// What a failure leaves: a document that could not be built ends the
+// command after its message (the file an earlier summary left under
+// FFileXml is never rendered in its place). A cancelled dialog leaves the
+// new XML file. The PDF is rendered beside its target and replaces it only
+// when the render succeeded: a failed render leaves an earlier PDF of that
+// name as it was and opens nothing; the outcome is then kIncomplete, and
+// the workbook is still offered. An error raised while rendering or
+// opening ends the command silently (kFailed). A failed workbook shows its
+// own message and is dropped.
+#ifndef VACCINAZIONI_REPORTS_ELIGIBLE_PRINT_H_
+#define VACCINAZIONI_REPORTS_ELIGIBLE_PRINT_H_
+
+#include "form/command_result.h"
+#include "form/window_state.h"
+
+namespace reports {
+
+// The style sheet, relative to the installation directory.
+inline constexpr const char* kEligibleSummarySheet = "xslt/Vaccinabili_to_pdf.xsl";
+
+TCommandResult PrintEligibleSummary(TMainWindowState& w);
+
+}  // namespace reports
+
+#endif  // VACCINAZIONI_REPORTS_ELIGIBLE_PRINT_H_

@@ -1,0 +1,133 @@
+#include "reports/eligible_summary.h"
+
+#include <algorithm>
+#include <exception>
+#include <optional>
+#include <vector>
+
+#include "campaign/risk_categories.h"
+#include "form/result_tables.h"
+#include "foundation/tools.h"
+#include "platform/clock.h"
+#include "platform/desktop.h"
+#include "reports/xml_output.h"
+
+namespace reports {
+namespace {
+
+// The walk of the patients: a Categoria per run of Cat, a Fascia per run of
+// bands inside it holding the run's length, and every patient counted in
+// the total of the first band of the table with its band code. Comparisons
+// are exact.
+class CategoryWalk {
+ public:
+  CategoryWalk(xmlNodePtr root, TTipoVaccino kind, const std::vector<std::string>& codes)
+      : root_(root), kind_(kind), codes_(codes), totals_(codes.size(), 0) {}
+
+  void Add(const std::string& cat, const std::string& band) {
+    const bool new_categoria = !last_cat_ || cat != *last_cat_;
+    if (new_categoria) {
+      categoria_ = AddXmlElement(root_, "Categoria");
+      SetXmlAttribute(categoria_, "Nome", risk_categories::CategoryDescription(kind_, cat));
+      SetXmlAttribute(categoria_, "Code", cat);
+      last_cat_ = cat;
+      last_band_.clear();
+    }
+    if (new_categoria || band != last_band_) {
+      band_ = AddXmlElement(categoria_, "Fascia");
+      SetXmlAttribute(band_, "Nome", band);
+      SetXmlAttribute(band_, "Value", "1");
+      last_band_ = band;
+      run_ = 1;
+    } else {
+      SetXmlAttribute(band_, "Value", std::to_string(++run_));
+    }
+    auto code = std::find(codes_.begin(), codes_.end(), band);
+    if (code != codes_.end())
+      ++totals_[static_cast<std::size_t>(code - codes_.begin())];
+  }
+
+  // The "Totale" category: every band of the table with its total.
+  void AddTotals() {
+    xmlNodePtr totale = AddXmlElement(root_, "Categoria");
+    SetXmlAttribute(totale, "Nome", "Totale");
+    SetXmlAttribute(totale, "Code", "TOT");
+    for (std::size_t i = 0; i < codes_.size(); ++i) {
+      xmlNodePtr fascia = AddXmlElement(totale, "Fascia");
+      SetXmlAttribute(fascia, "Nome", codes_[i]);
+      SetXmlAttribute(fascia, "Value", std::to_string(totals_[i]));
+    }
+  }
+
+ private:
+  xmlNodePtr root_;
+  TTipoVaccino kind_;
+  const std::vector<std::string>& codes_;
+  std::vector<int> totals_;
+  xmlNodePtr categoria_ = nullptr;
+  xmlNodePtr band_ = nullptr;
+  std::optional<std::string> last_cat_;  // none: matches no category
+  std::string last_band_;
+  int run_ = 0;
+};
+
+std::string Build(TMainWindowState& w) {
+  EnterApplicationDirectory();
+  TDataSet& table = w.PazientiDS;
+  table.SetIndexName("PazientiDSIndex2");
+  xmlNodePtr root = nullptr;
+  XmlDocument doc = NewXmlDocument("vaccinabili", root);
+  w.FFascia.BandsToXml(root);
+  AddXmlElement(root, "Stampato", result_tables::DateToText(platform::today()));
+  AddXmlElement(root, "Campagna", EligibleCampaign(w));
+  AddXmlElement(root, "MedicoCF", w.FUser.CodiceFiscale());
+  AddXmlElement(root, "MedicoNome", w.FUser.Nome());
+  AddXmlElement(root, "MedicoCognome", w.FUser.Cognome());
+
+  CategoryWalk walk(root, w.FTipoVaccino, w.FFascia.Codes());
+  const int rows = std::min<int>(w.FNumPazienti, table.RecordCount());
+  for (int i = 0; i < rows; ++i)
+    walk.Add(table.Text(i, "Cat"), table.Text(i, "Fascia"));
+  walk.AddTotals();
+
+  const std::string file = EligibleXmlName(w);
+  std::string text = SaveXmlOwnerOnly(doc.get(), file);
+  w.FFileXml = file;
+  w.FFilePdf = DefaultEligiblePdfName(w);
+  table.SetIndexName("PazientiDSIndex1");
+  return text;
+}
+
+}  // namespace
+
+std::string EligibleXmlName(const TMainWindowState& w) {
+  return w.FUser.CodiceFiscale() + "_Vaccinabili.xml";
+}
+
+std::string DefaultEligiblePdfName(const TMainWindowState& w) {
+  return w.FUser.CodiceFiscale() + "_" + w.KindName() + "_Vaccinabili.pdf";
+}
+
+std::string EligibleCampaign(const TMainWindowState& w) {
+  const bool influenza = w.chk_influenza.Checked || w.chk_influenza_vit_D.Checked;
+  return std::string(influenza ? "influenzali " : "pneumococciche ") +
+         tools::format_date_locale(w.edt_Dal.Date, "yyyy");
+}
+
+std::string EstraiFasceVaccinabili(TMainWindowState& w, std::string* shown) {
+  std::string reason;
+  try {
+    return Build(w);
+  } catch (const std::exception& e) {
+    reason = e.what();
+  } catch (...) {
+    reason = "eccezione";
+  }
+  const std::string text = "eccezione in EstraiFasceVaccinabili\r\n(" + reason + ")";
+  platform::desktop().message_box(text, w.Caption, platform::MB_OK);
+  if (shown != nullptr)
+    *shown = text;
+  return "";
+}
+
+}  // namespace reports

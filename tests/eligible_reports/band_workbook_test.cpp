@@ -1,0 +1,196 @@
+// The band workbook of "Stampa...", read back by xlrd: its rows and width in
+// the writer's current version (BIFF5 as the first export after start-up,
+// BIFF8 after a vaccination workbook), and a text too long for BIFF5, which
+// is reported and leaves the writer ready for the next export.
+#include <filesystem>
+
+#include "eligible_reports/eligible_reports_fixture.h"
+#include "platform/desktop.h"
+
+namespace {
+
+using eligible_reports_test::EligibleReportsTest;
+using eligible_reports_test::ReadWithXlrd;
+using eligible_reports_test::XlsBook;
+using eligible_reports_test::XlsSheet;
+
+namespace fs = std::filesystem;
+
+using Row = std::vector<std::string>;
+
+const Row kInfluenzaHeaders = {"Categoria",  "6-23 mesi",  "2-4 anni",   "5-6 anni",
+                               "7-8 anni",   "9-14 anni",  "15-17 anni", "18-44 anni",
+                               "45-59 anni", "60-64 anni", ">65 anni"};
+
+class BandWorkbookTest : public EligibleReportsTest {
+ protected:
+  // "Stampa..." with a scripted render and the workbook saved as `name` in
+  // the installation; the workbook as xlrd reads it.
+  XlsBook print(const std::string& name = "fasce.xls") {
+    if (engine_ == nullptr)
+      script_engine();
+    desktop_.answer_file_dialog(in_installation("fasce.pdf"));
+    desktop_.answer_file_dialog(in_installation(name));
+    result_ = form().btn_StampaVaccinabiliClick();
+    if (!fs::is_regular_file(in_installation(name)))
+      return {};
+    return ReadWithXlrd(in_installation(name));
+  }
+
+  // A vaccination workbook ("Salva Excel ..." of the vaccination view),
+  // which selects BIFF8 for good.
+  void save_vaccination_workbook() {
+    desktop_.answer_file_dialog(in_installation("vaccinazioni.xls"));
+    ASSERT_EQ(form().btn_saveClick().outcome, TCommandOutcome::kDone);
+    desktop_.clear_records();
+  }
+
+  TCommandResult result_;
+};
+
+struct VersionCase {
+  const char* name;
+  bool after_vaccination_workbook;
+  int biff;  // as xlrd names it: 70 for the BIFF5 of Excel 95, 80 for BIFF8
+};
+
+class BandWorkbookVersions : public BandWorkbookTest,
+                             public ::testing::WithParamInterface<VersionCase> {};
+
+TEST_P(BandWorkbookVersions, CategoriesByBandThenTotaleAfterAnEmptyRow) {
+  open(tvInfluenza);
+  if (GetParam().after_vaccination_workbook)
+    save_vaccination_workbook();
+  add_eligible("AAAA", "1", "65");
+  add_eligible("BBBB", "2", "44");
+  add_eligible("CCCC", "1", "64");
+  add_eligible("DDDD", "1", "65");
+
+  const XlsBook book = print();
+
+  ASSERT_EQ(result_.outcome, TCommandOutcome::kDone);
+  EXPECT_EQ(book.biff, GetParam().biff);
+  ASSERT_EQ(book.sheets.size(), 1u);
+  const XlsSheet& sheet = book.sheets[0];
+  EXPECT_EQ(sheet.name, "vaccinabili");
+  EXPECT_EQ(sheet.Row(0), Row{});
+  EXPECT_EQ(sheet.Row(1), Row{"Eleggibili alla vaccinazione influenzali 2015  Dr Mario Rossi "
+                              "CF:  RSSMRA60A01G482X"});
+  EXPECT_TRUE(sheet.cells.at({1, 0}).bold);
+  EXPECT_EQ(sheet.Row(2), Row{});
+  EXPECT_EQ(sheet.Row(3), kInfluenzaHeaders);
+  EXPECT_FALSE(sheet.cells.at({3, 0}).bold);
+  EXPECT_EQ(sheet.Row(4), (Row{"Soggetti di et\u00E0 pari o superiore a 60 anni", "0", "0", "0",
+                               "0", "0", "0", "0", "0", "1", "2"}));
+  EXPECT_EQ(sheet.Row(5), (Row{"Soggetti con condizioni di rischio", "0", "0", "0", "0", "0", "0",
+                               "1", "0", "0", "0"}));
+  EXPECT_EQ(sheet.Row(6), Row{});
+  EXPECT_EQ(sheet.Row(7), (Row{"Totale", "0", "0", "0", "0", "0", "0", "1", "0", "1", "2"}));
+  EXPECT_EQ(sheet.LastRow(), 7);
+  for (const auto& [at, cell] : sheet.cells)
+    EXPECT_EQ(cell.kind, "text") << at.first << "," << at.second;
+  EXPECT_EQ(sheet.widths.at(0), 10240);
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, BandWorkbookVersions,
+                         ::testing::Values(VersionCase{"FirstExportAfterStartUp", false, 70},
+                                           VersionCase{"AfterAVaccinationWorkbook", true, 80}),
+                         [](const ::testing::TestParamInfo<VersionCase>& info) {
+                           return info.param.name;
+                         });
+
+TEST_F(BandWorkbookTest, NoPatientsGivesTotaleOfZerosOnRow5) {
+  open(tvInfluenza);
+  const XlsBook book = print();
+  ASSERT_EQ(book.sheets.size(), 1u);
+  const XlsSheet& sheet = book.sheets[0];
+  EXPECT_EQ(sheet.Row(3), kInfluenzaHeaders);
+  EXPECT_EQ(sheet.Row(4), Row{});
+  EXPECT_EQ(sheet.Row(5), (Row{"Totale", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0"}));
+  EXPECT_EQ(sheet.LastRow(), 5);
+}
+
+TEST_F(BandWorkbookTest, BandOutsideTheTableHasNoColumn) {
+  open(tvPneumococco);
+  add_eligible("AAAA", "4", "99");
+  add_eligible("BBBB", "4", "18");
+  const XlsBook book = print();
+  ASSERT_EQ(book.sheets.size(), 1u);
+  const XlsSheet& sheet = book.sheets[0];
+  EXPECT_EQ(sheet.Row(1)[0].rfind("Eleggibili alla vaccinazione pneumococciche 2015  Dr ", 0), 0u);
+  EXPECT_EQ(sheet.Row(3), (Row{"Categoria", "0-4 anni", "5-8 anni", "9-14 anni", "15-17 anni",
+                               "18-44 anni", "45-59 anni", "60-64 anni", ">65 anni"}));
+  EXPECT_EQ(sheet.Row(4), (Row{"Insegnanti", "0", "0", "0", "0", "1", "0", "0", "0"}));
+  EXPECT_EQ(sheet.Row(6), (Row{"Totale", "0", "0", "0", "0", "1", "0", "0", "0"}));
+}
+
+// A text over BIFF5's 255 bytes: the box names the stage reached, the
+// workbook is dropped, and the writer takes the next export.
+struct LongTextCase {
+  const char* name;
+  const char* login;
+  TTipoVaccino kind;
+  const char* cohort;
+  const char* step;
+};
+
+class TooLongForBiff5 : public BandWorkbookTest,
+                        public ::testing::WithParamInterface<LongTextCase> {
+ protected:
+  void SetUp() override {
+    db_.add_user("lungo", main_test::kPassword,
+                 {{"userid", "U000009"},
+                  {"tipo_zorva", "T"},
+                  {"codice_fiscale", "LNGMRA60A01G482X"},
+                  {"nome", "Maria " + std::string(240, 'A')},
+                  {"cognome", "Lunghi"},
+                  {"codice_regione", "130"}});
+  }
+};
+
+TEST_P(TooLongForBiff5, IsReportedAndTheWorkbookDropped) {
+  const LongTextCase& c = GetParam();
+  // A cohort as typed, with leading zeros, becomes its band's label.
+  open(c.kind, c.login, c.cohort);
+  add_eligible("AAAA", "1", "65");
+
+  print();
+
+  EXPECT_EQ(result_.outcome, TCommandOutcome::kFailed);
+  ASSERT_EQ(desktop_.boxes().size(), 1u);
+  const platform::ShownBox& box = desktop_.boxes()[0];
+  EXPECT_EQ(
+      box.text.rfind(std::string("eccezione in SaveExcelFasceVaccinabili-") + c.step + "-\r\n(", 0),
+      0u)
+      << box.text;
+  EXPECT_NE(box.text.find("String length more than 255 bytes"), std::string::npos) << box.text;
+  EXPECT_EQ(box.text.back(), ')');
+  EXPECT_EQ(box.caption, "SaveExcelFasceVaccinabili");
+  EXPECT_EQ(box.kind, platform::MB_OK | platform::MB_SYSTEMMODAL);
+  EXPECT_EQ(result_.message, box.text);
+  // Nothing half-written, under its name or beside it; the PDF still opens.
+  EXPECT_FALSE(fs::exists(in_installation("fasce.xls")));
+  for (const std::string& name : installation_listing())
+    EXPECT_NE(name[0], '.') << name;
+  EXPECT_EQ(desktop_.opened_documents().size(), 1u);
+
+  // The next export is written.
+  desktop_.answer_file_dialog(in_installation("lista.xls"));
+  TCommandResult next = form().btn_Salva_VaccinabiliClick();
+  EXPECT_EQ(next.outcome, TCommandOutcome::kDone) << next.message;
+  EXPECT_EQ(ReadWithXlrd(in_installation("lista.xls")).sheets.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, TooLongForBiff5,
+    ::testing::Values(
+        LongTextCase{"DoctorsName", "lungo", tvInfluenza, "", "dopo root.SelectNodes"},
+        LongTextCase{"CohortLabel", "rossi", tvPneumococco,
+                     "0000000000000000000000000000000000000000000000000000000000000000"
+                     "0000000000000000000000000000000000000000000000000000000000000000"
+                     "0000000000000000000000000000000000000000000000000000000000000000"
+                     "0000000000000000000000000000000000000000000000000000000000001950",
+                     "i=7 per oFasce.item(i).GetAttribute('Desc')"}),
+    [](const ::testing::TestParamInfo<LongTextCase>& info) { return info.param.name; });
+
+}  // namespace

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -19,6 +20,10 @@ namespace platform {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// The server is placed again on the caller's CPU after this many calls even
+// when the caller stayed on its CPU, in case something else moved it.
+constexpr unsigned kCallsBetweenPlacements = 1024;
 
 // An answer longer than this means a broken server, not a value.
 constexpr size_t kMaxAnswerBytes = size_t{256} * 1024 * 1024;
@@ -169,8 +174,10 @@ void ZorvaneServer::send(std::initializer_list<Call> calls) {
   for (const Call& c : calls)
     frames += json_frame::request(c.name, c.args);
   deadline_ = Clock::now() + time_limit_;
+  follow_caller_cpu();
   write_frames(frames);
   owed_ += calls.size();
+  answers_since_send_ = 0;
 }
 
 std::string ZorvaneServer::answer() {
@@ -179,7 +186,7 @@ std::string ZorvaneServer::answer() {
   if (owed_ == 0)
     throw std::logic_error("nessuna risposta attesa dal server");
   deadline_ = Clock::now() + time_limit_;
-  std::string line = receive_line();
+  std::string line = receive_line(answers_since_send_++ > 0);
   --owed_;
   std::optional<json_frame::Answer> reply = json_frame::read_answer(line);
   if (!reply)
@@ -187,6 +194,20 @@ std::string ZorvaneServer::answer() {
   if (reply->is_error)
     throw ZorvaneServerError(reply->text, false);
   return std::move(reply->text);
+}
+
+void ZorvaneServer::follow_caller_cpu() {
+  const int cpu = sched_getcpu();
+  if (cpu < 0 || (cpu == server_cpu_ && ++calls_on_cpu_ < kCallsBetweenPlacements))
+    return;
+  calls_on_cpu_ = 0;
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  CPU_SET(cpu, &set);
+  // When this is refused (a CPU outside the server's cpuset), the server
+  // stays where the system puts it, and is not asked again before its time.
+  sched_setaffinity(pid_, sizeof set, &set);
+  server_cpu_ = cpu;
 }
 
 void ZorvaneServer::drop_owed_answers() {
@@ -229,8 +250,9 @@ void ZorvaneServer::write_frames(const std::string& frames) {
     lose("il server è terminato", false);
 }
 
-std::string ZorvaneServer::receive_line() {
+std::string ZorvaneServer::receive_line(bool read_first) {
   size_t scanned = 0;
+  bool wait = !read_first;
   for (;;) {
     size_t newline = buffer_.find('\n', scanned);
     if (newline != std::string::npos) {
@@ -241,13 +263,17 @@ std::string ZorvaneServer::receive_line() {
     scanned = buffer_.size();
     if (buffer_.size() > kMaxAnswerBytes)
       lose("risposta troppo lunga del server", true);
-    // Wait first: the answer is rarely there already.
-    pollfd readable{from_server_, POLLIN, 0};
-    int ready = poll(&readable, 1, millis_left(deadline_));
-    if (ready == 0)
-      lose("il server non risponde entro il tempo limite", true);
-    if (ready < 0 && errno != EINTR)
-      lose("il server è terminato", false);
+    // The first answer to a write is rarely there already: wait for it
+    // first. An answer that follows another often came with it.
+    if (wait) {
+      pollfd readable{from_server_, POLLIN, 0};
+      int ready = poll(&readable, 1, millis_left(deadline_));
+      if (ready == 0)
+        lose("il server non risponde entro il tempo limite", true);
+      if (ready < 0 && errno != EINTR)
+        lose("il server è terminato", false);
+    }
+    wait = true;
     char chunk[65536];
     ssize_t n = read(from_server_, chunk, sizeof chunk);
     if (n > 0) {

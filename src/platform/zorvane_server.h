@@ -12,6 +12,13 @@
 // round trip for all of them. A call made while answers are still owed reads
 // and drops them first.
 //
+// The server runs on the CPU of the thread that calls it: the conversation is
+// strictly one call at a time, so the two never need to run at once, and an
+// answer then wakes the caller without waking another processor, which costs
+// tens of microseconds (in a virtual machine up to a few hundred) against the
+// few of the call itself. The server follows when the caller moves to another
+// CPU, and is placed again every 1024 calls in case something else moved it.
+//
 // A server that is gone never kills the program with SIGPIPE: a SIGPIPE at
 // its default disposition is set to be ignored when the first server starts.
 #ifndef VACCINAZIONI_PLATFORM_ZORVANE_SERVER_H_
@@ -79,9 +86,12 @@ class ZorvaneServer {
 
  private:
   void write_frames(const std::string& frames);
-  std::string receive_line();
+  // The next answer line; read_first tries to read before waiting.
+  std::string receive_line(bool read_first);
   // Reads and drops the answers still owed; raises only when the server is lost.
   void drop_owed_answers();
+  // Places the server on the caller's CPU when the caller has moved (see above).
+  void follow_caller_cpu();
   // Ends the process (at once when kill_now) and raises a lost-server error.
   [[noreturn]] void lose(const std::string& reason, bool kill_now);
   void end_process(bool kill_now = false);
@@ -93,6 +103,9 @@ class ZorvaneServer {
   std::chrono::steady_clock::time_point deadline_;  // of the call in progress
   std::string buffer_;                              // bytes read past the last answer
   size_t owed_ = 0;                                 // answers sent for and not yet read
+  size_t answers_since_send_ = 0;                   // answers read since the last write
+  int server_cpu_ = -1;                             // where the server was last placed
+  unsigned calls_on_cpu_ = 0;                       // calls since it was placed there
   bool block_sigpipe_;                              // SIGPIPE has a handler of the program's own
 };
 

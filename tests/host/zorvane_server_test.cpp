@@ -2,6 +2,7 @@
 // answers garbage or cannot start raises; the process is always reaped.
 #include "platform/zorvane_server.h"
 
+#include <sched.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,6 +10,7 @@
 #include <chrono>
 #include <fstream>
 #include <thread>
+#include <vector>
 
 #include "host/host_test_support.h"
 
@@ -75,6 +77,40 @@ TEST_F(ZorvaneServerTest, CallsSentInOneWriteAreAnsweredInTurn) {
   server().send({{"leggi_attributo", user_id}, {"membro_inesistente", none}});
   EXPECT_EQ(call("utente_leggi_attributo", {"codice_regione"}), "130");
   EXPECT_THROW(server().answer(), std::logic_error);  // nothing owed any more
+}
+
+// The CPUs a process may run on.
+std::vector<int> cpus_of(pid_t pid) {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  std::vector<int> cpus;
+  if (sched_getaffinity(pid, sizeof set, &set) != 0)
+    return cpus;
+  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+    if (CPU_ISSET(cpu, &set))
+      cpus.push_back(cpu);
+  }
+  return cpus;
+}
+
+void run_on(pid_t pid, const std::vector<int>& cpus) {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  for (int cpu : cpus)
+    CPU_SET(cpu, &set);
+  ASSERT_EQ(sched_setaffinity(pid, sizeof set, &set), 0);
+}
+
+// The server runs where the caller runs, and follows it to another CPU.
+TEST_F(ZorvaneServerTest, ServerRunsOnTheCallersCpu) {
+  const std::vector<int> allowed = cpus_of(0);
+  ASSERT_FALSE(allowed.empty());
+  for (int cpu : {allowed.front(), allowed.back()}) {
+    run_on(0, {cpu});
+    EXPECT_EQ(call("leggi_attributo", {"userid_utente"}), practice::kUserId);
+    EXPECT_EQ(cpus_of(server().pid()), std::vector<int>{cpu});
+  }
+  run_on(0, allowed);
 }
 
 TEST_F(ZorvaneServerTest, ServerKilledBetweenTwoRequests) {

@@ -1,19 +1,35 @@
-// Speed of the host server as the program meets it: requests on a patient and
-// on a loaded dataset, measured beside a raw ping-pong of frames of the same
-// sizes over the same kind of pipes, in the same run; and the time of loading
-// 20,000 vaccinations.
+// Speed of the host server as the program meets it, for each placement of the
+// two processes (the same CPU, different CPUs, left to the scheduler), all in
+// one run:
+//   raw      a ping-pong of the same request and answer frames between two
+//            processes over two pipes, doing nothing else;
+//   call     one call of the client (platform::ZorvaneServer);
+//   session  one whole request of the session (Tzd_wrap_zorvapat), its probe
+//            included;
+//   walk     the vaccinations of the 20,000-patient demo practice walked as an
+//            extraction walks them, reading the attributes it reads.
+// and the ratios to the raw round trip of the same placement. The machine may
+// be shared, so every measure is repeated: best, median and worst are printed.
+//
+//   host_bench [--walks N] [--rounds N] [--placements same,different,free]
+#include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "demo/generator.h"
+#include "foundation/tools.h"
 #include "foundation/zd_wrap_zorvapat.h"
-#include "host/host_fixture.h"
 #include "platform/json_frame.h"
 #include "platform/zorvane_server.h"
 #include "support/test_installation.h"
@@ -22,47 +38,51 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int kPatients = 2000;
-constexpr int kVaccinations = 20000;
-constexpr int kRounds = 25;
-constexpr int kCallsPerRound = 1000;
+constexpr int kPatients = 20000;
+constexpr int kCallsPerRound = 2000;
+
+struct Options {
+  int walks = 3;
+  int rounds = 15;
+  std::vector<std::string> placements = {"same", "different", "free"};
+};
 
 double seconds_since(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-void build_practice(host_fixture::HostDatabase& db) {
-  db.add_user("rossi", "segreta", {{"userid", "U000001"}, {"tipo_zorva", "T"}});
-  db.exec("BEGIN");
-  char id[16];
-  for (int p = 0; p < kPatients; ++p) {
-    std::snprintf(id, sizeof id, "P%06d", p);
-    db.insert("pazienti", {{"id_paziente_zd", id},
-                           {"titolare", "U000001"},
-                           {"cognome", "Cognome" + std::to_string(p % 97)},
-                           {"nome", "Nome" + std::to_string(p)},
-                           {"data_nascita", "1950-01-01"},
-                           {"data_scelta", "2000-01-01"}});
+// Best, median and worst of repeated measures.
+struct Spread {
+  std::vector<double> values;
+  void add(double v) { values.push_back(v); }
+  double at(double fraction) {
+    std::sort(values.begin(), values.end());
+    return values[static_cast<size_t>(fraction * static_cast<double>(values.size() - 1) + 0.5)];
   }
-  char vid[16];
-  char date[16];
-  for (int v = 0; v < kVaccinations; ++v) {
-    std::snprintf(id, sizeof id, "P%06d", v % kPatients);
-    std::snprintf(vid, sizeof vid, "V%06d", v);
-    std::snprintf(date, sizeof date, "2015-%02d-%02d", 10 + v % 3, 1 + v % 28);
-    db.insert("vaccinazioni", {{"id_vaccino_zd", vid},
-                               {"id_paziente_zd", id},
-                               {"codice_zd_vaccino", "0005"},
-                               {"nome_vaccino", "Influenza"},
-                               {"data_esecuzione", date},
-                               {"id_inoculatore_zd", "U000001"},
-                               {"codice_minsan", "012345678"},
-                               {"nome_farmaco", "VAXIGRIP TETRA"},
-                               {"lotto", "L" + std::to_string(v)},
-                               {"data_scadenza_lotto", "2016-06-30"},
-                               {"breve_nota_vaccino", "nota"}});
+  double best() { return at(0); }
+  double median() { return at(0.5); }
+  double worst() { return at(1); }
+};
+
+// Placement of the benchmark and of a peer process (the echo, the server).
+// "same": both on CPU 0; "different": the benchmark on CPU 0, the peer on
+// CPU 1; "free": both anywhere.
+cpu_set_t cpus_of(const std::string& placement, bool peer) {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (placement == "free") {
+    for (int cpu = 0; cpu < CPU_SETSIZE && cpu < 2; ++cpu)
+      CPU_SET(cpu, &set);
+  } else {
+    CPU_SET(peer && placement == "different" ? 1 : 0, &set);
   }
-  db.exec("COMMIT");
+  return set;
+}
+
+void place(pid_t pid, const std::string& placement, bool peer) {
+  cpu_set_t set = cpus_of(placement, peer);
+  if (sched_setaffinity(pid, sizeof set, &set) != 0)
+    throw std::runtime_error(std::string("sched_setaffinity: ") + std::strerror(errno));
 }
 
 // A child of this process that answers each line with a fixed answer line,
@@ -91,6 +111,10 @@ class EchoProcess {
     close(from_);
     waitpid(pid_, nullptr, 0);
   }
+  EchoProcess(const EchoProcess&) = delete;
+  EchoProcess& operator=(const EchoProcess&) = delete;
+
+  pid_t pid() const { return pid_; }
 
   void round_trip(const std::string& request) {
     write_all(to_, request);
@@ -115,7 +139,7 @@ class EchoProcess {
         buffer.erase(0, newline + 1);
         return true;
       }
-      char chunk[65536];
+      char chunk[4096];
       ssize_t n = read(fd, chunk, sizeof chunk);
       if (n <= 0)
         return false;
@@ -134,124 +158,303 @@ class EchoProcess {
   std::string buffer_;
 };
 
-// Microseconds per call of the rounds of one kind, in order of speed. The
-// machine is shared, so a round may lose the processor for a while: the
-// best round is the cost of the calls themselves.
-struct Rounds {
-  std::vector<double> micros;
-  double best() const { return micros.front(); }
-};
-
-double micros_per_call(int calls, const std::function<void(int)>& body) {
+double micros_per_call(int calls, const std::function<void()>& body) {
   auto start = Clock::now();
   for (int i = 0; i < calls; ++i)
-    body(i);
+    body();
   return seconds_since(start) * 1e6 / calls;
 }
 
-// Alternates rounds of server calls with rounds of the raw ping-pong of the
-// same request and answer frames, so that both meet the same load of the
-// machine; the best rounds show the cost without interference.
-void compare(const char* what, const std::function<void(int)>& server_call,
-             const std::string& request, const std::string& reply) {
-  EchoProcess echo(reply);
-  Rounds server;
-  Rounds raw;
-  for (int i = 0; i < 1000; ++i) {
-    server_call(i);
-    echo.round_trip(request);
+// CPU time (user and system) of a process so far, in milliseconds.
+double cpu_millis(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  size_t close = text.rfind(')');
+  if (close == std::string::npos)
+    return 0;
+  // Fields after the name: state is field 3; utime and stime are 14 and 15.
+  std::vector<std::string> fields;
+  size_t start = close + 2;
+  while (start < text.size()) {
+    size_t end = text.find(' ', start);
+    if (end == std::string::npos)
+      end = text.size();
+    fields.push_back(text.substr(start, end - start));
+    start = end + 1;
   }
-  for (int round = 0; round < kRounds; ++round) {
-    server.micros.push_back(micros_per_call(kCallsPerRound, server_call));
-    raw.micros.push_back(micros_per_call(kCallsPerRound, [&](int) { echo.round_trip(request); }));
-  }
-  std::sort(server.micros.begin(), server.micros.end());
-  std::sort(raw.micros.begin(), raw.micros.end());
-  std::printf("%-40s %8.0f calls/s %6.2f us/call | raw %8.0f calls/s %6.2f us/call | ratio %.2f\n",
-              what, 1e6 / server.best(), server.best(), 1e6 / raw.best(), raw.best(),
-              server.best() / raw.best());
+  if (fields.size() < 13)
+    return 0;
+  double ticks = std::stod(fields[11]) + std::stod(fields[12]);
+  return ticks * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
-void run() {
-  test_support::TestInstallation installation;
-  installation.install_from_build("zorvapat.exe");
-  installation.install_from_build("ridodove.dll");
-  {
-    host_fixture::HostDatabase db(host_fixture::database_file(installation.directory()));
-    auto start = Clock::now();
-    build_practice(db);
-    std::printf("practice of %d patients and %d vaccinations built in %.2f s\n", kPatients,
-                kVaccinations, seconds_since(start));
+// The vaccinations of the titolare over the whole demo period, read as the
+// extraction reads them: the tests that may skip a row first, then every
+// field of a kept row, the prescriber's fiscal code through the cache.
+class Walk {
+ public:
+  explicit Walk(Tzd_wrap_zorvapat& session) : s_(session) {}
+
+  // Walks once; answers the number of requests made.
+  long run(const std::string& user_id) {
+    requests_ = 0;
+    std::string h1 = request([&] { return s_.new_object("i_hl_dataset", "vaccino"); });
+    std::string hv = request([&] { return s_.new_object("i_vaccino", ""); });
+    std::string h = h1;
+    if (!tools::is_blank(hv)) {
+      request([&] { return s_.destroy_object(h1); });
+      h = hv;
+    }
+    const bool i_vaccino = h == hv;
+    const std::string filter = "codice=%|titolare=" + user_id +
+                               "|dalla_data=2013-09-01|alla_data=2016-07-31|"
+                               "filtro_vaccini_eseguiti";
+    const int rows =
+        tools::string2int(request([&] { return s_.call_method_pipe(h, "carica", filter); }), 10);
+    rows_ = rows;
+    std::string prescriber;
+    for (int i = 1; i <= rows; ++i) {
+      request([&] { return s_.call_method_pipe(h, "setrow", std::to_string(i)); });
+      row(h, "codice_zd_vaccino");
+      std::string key = tools::string2hex(row(h, "id_paziente_zd"));
+      ++requests_;
+      s_.select_single(key);
+      if (row(h, "vaccino_flag_vari") == "X")
+        continue;
+      row(h, "data_esecuzione");
+      patient("data_scelta");
+      patient("data_revoca");
+      patient("id_paziente_zd");
+      row(h, "id_vaccino_zd");
+      for (const char* name :
+           {"codice_fiscale", "cognome", "nome", "sesso", "residenza_comune", "data_nascita",
+            "telefono", "persona\\telefono_cellulare", "persona\\domicilio\\indirizzo\\via_piazza",
+            "persona\\domicilio\\indirizzo\\numero_civico", "persona\\domicilio\\indirizzo\\cap",
+            "persona\\domicilio\\indirizzo\\comune",
+            "persona\\domicilio\\indirizzo\\sigla_provincia", "persona\\e-mail"}) {
+        patient(name);
+      }
+      for (const char* name :
+           {"codice_minsan", "nome_farmaco", "lotto_e_scadenza", "numero_richiamo"})
+        row(h, name);
+      if (i_vaccino) {
+        for (const char* name : {"codice_zd_categoria_rischio_vaccino_sani",
+                                 "codice_reg_zd_categoria_rischio_vaccino_sani",
+                                 "codice_zd_categoria_rischio_vaccino_cond",
+                                 "codice_reg_zd_categoria_rischio_vaccino_cond",
+                                 "descrizione_zd_categoria_rischio_vaccino_sani",
+                                 "descrizione_zd_categoria_rischio_vaccino_cond"}) {
+          row(h, name);
+        }
+      }
+      for (const char* name : {"nome_categoria_rischio_vaccino",
+                               "codice_zd_categoria_rischio_vaccino", "breve_nota_vaccino"}) {
+        row(h, name);
+      }
+      std::string p = row(h, "id_inoculatore_zd");
+      if (!p.empty() && p != prescriber) {
+        prescriber = p;
+        std::string ph = s_.get_hl_professionista();
+        std::string id = p.size() == 7 ? tools::string2hex(p) : p;
+        request([&] { return s_.call_method_pipe(ph, "carica", "userid=" + id); });
+        request([&] { return s_.call_method_pipe(ph, "leggi_attributo", "codice_fiscale"); });
+      }
+      for (const char* name :
+           {"luogo_esecuzione", "vaccino_fornito_da_asl", "data_scadenza_lotto", "lotto"}) {
+        row(h, name);
+      }
+    }
+    request([&] { return s_.destroy_object(h); });
+    return requests_;
   }
 
-  platform::ZorvaneServer server(installation.directory() + "zorvapat.exe");
-  server.call("connetti", {"rossi", "segreta"});
-  const std::string key = host_fixture::hex_key("P000042");
-  server.call("select_single", {key});
+  int rows() const { return rows_; }
 
-  // A patient attribute.
+ private:
+  template <typename Body>
+  std::string request(Body body) {
+    ++requests_;
+    return body();
+  }
+  std::string row(const std::string& h, const char* name) {
+    return request([&] { return s_.call_method_pipe(h, "leggi_attributo", name); });
+  }
+  std::string patient(const char* name) {
+    return request([&] { return s_.leggi_attributo(name); });
+  }
+
+  Tzd_wrap_zorvapat& s_;
+  long requests_ = 0;
+  int rows_ = 0;
+};
+
+struct Practice {
+  std::string login;
+  std::string password;
+  std::string user_id = "U000001";
+  std::string patient_key;
+};
+
+Practice install_practice(test_support::TestInstallation& installation) {
+  demo::DemoOptions options;
+  options.practice.patients = kPatients;
+  options.practice.reference = demo::make_date(2016, 1, 15);
+  options.directory = installation.directory();
+  options.registry_file = installation.directory() + "demo.reg";  // the bench keeps its own
+  options.municipalities = VACCINAZIONI_DEMO_COMUNI;
+  options.bin_directory = test_support::build_bin_directory();
+  options.xslt_directory = installation.directory() + "xslt";
+  auto start = Clock::now();
+  demo::DemoSummary summary = demo::write_demo(options);
+  std::printf("demo practice: %zu patients, %zu vaccinations, written in %.2f s\n",
+              summary.patients, summary.vaccinations, seconds_since(start));
+  Practice practice;
+  practice.login = summary.titolare_login;
+  practice.password = summary.titolare_password;
+  return practice;
+}
+
+void print_spread(const char* what, Spread& s, double raw_best, double raw_median) {
+  std::printf("  %-9s best %7.2f  median %7.2f  worst %8.2f us | x raw: best %5.2f  median %5.2f\n",
+              what, s.best(), s.median(), s.worst(), s.best() / raw_best, s.median() / raw_median);
+}
+
+// The medians of one placement, for the summary at the end.
+struct Summary {
+  std::string placement;
+  double raw = 0, call = 0, session = 0, walk_seconds = 0, walk_micros = 0;
+};
+
+Summary run_placement(const std::string& placement, const Practice& practice,
+                      const std::string& executable, const Options& options) {
+  place(0, placement, false);
+  std::printf("\n[%s]%s\n", placement.c_str(),
+              placement == "same"        ? " benchmark and peer on CPU 0"
+              : placement == "different" ? " benchmark on CPU 0, peer on CPU 1"
+                                         : " both left to the scheduler");
+
+  platform::ZorvaneServer server(executable);
+  place(server.pid(), placement, true);
+  server.call("connetti", {practice.login, practice.password});
+  // A patient of the practice made current for the patient attribute.
+  server.call("carica", {"titolare=" + practice.user_id, "alfabetico"});
   const std::string surname = server.call("leggi_attributo", {"cognome"});
-  compare(
-      "leggi_attributo(cognome) on a patient",
-      [&](int) { server.call("leggi_attributo", {"cognome"}); },
-      json_frame::request("leggi_attributo", {"cognome"}), json_frame::result(surname));
+  const std::string patient_id = server.call("leggi_attributo", {"id_paziente_zd"});
 
-  // Loading the vaccinations of the period.
-  const std::string filter =
-      "codice=%|titolare=U000001|dalla_data=2015-09-01|alla_data=2016-01-31|"
-      "filtro_vaccini_eseguiti";
-  std::string handle = server.call("new_object", {"i_hl_dataset", "vaccino"});
-  std::vector<double> loads;
-  std::string rows;
-  for (int i = 0; i < 7; ++i) {
-    auto start = Clock::now();
-    rows = server.call("call_method_pipe", {handle, "carica", filter});
-    loads.push_back(seconds_since(start) * 1000);
-  }
-  std::sort(loads.begin(), loads.end());
-  std::printf("carica of %s vaccinations: best %.1f ms, median %.1f ms (7 runs)\n", rows.c_str(),
-              loads[0], loads[3]);
-
-  // Walking the loaded dataset.
-  const int row_count = std::stoi(rows);
-  compare(
-      "call_method_pipe setrow",
-      [&](int i) {
-        server.call("call_method_pipe", {handle, "setrow", std::to_string(i % row_count + 1)});
-      },
-      json_frame::request("call_method_pipe", {handle, "setrow", "12345"}), json_frame::result(""));
-  const std::string lot = server.call("call_method_pipe", {handle, "leggi_attributo", "lotto"});
-  compare(
-      "call_method_pipe leggi_attributo(lotto)",
-      [&](int) {
-        server.call("call_method_pipe", {handle, "leggi_attributo", "lotto"});
-      },
-      json_frame::request("call_method_pipe", {handle, "leggi_attributo", "lotto"}),
-      json_frame::result(lot));
-
-  // The same patient attribute through the session, which probes the server
-  // (get_error) before every request: two round trips per request.
   Tzd_wrap_zorvapat session;
   session.init("Duziviz", "");
-  session.connetti("rossi", "segreta");
-  session.select_single(key);
-  std::vector<double> session_rounds;
-  session_rounds.reserve(kRounds);
-  for (int round = 0; round < kRounds; ++round) {
-    session_rounds.push_back(
-        micros_per_call(kCallsPerRound, [&](int) { session.leggi_attributo("cognome"); }));
+  session.connetti(practice.login, practice.password);
+  place(session.pid_server(), placement, true);
+  session.select_single(tools::string2hex(patient_id));
+
+  EchoProcess echo(json_frame::result(surname));
+  place(echo.pid(), placement, true);
+  const std::string request = json_frame::request("leggi_attributo", {"cognome"});
+
+  Spread raw, call, whole;
+  for (int i = 0; i < 500; ++i) {
+    echo.round_trip(request);
+    server.call("leggi_attributo", {"cognome"});
+    session.leggi_attributo("cognome");
   }
-  std::sort(session_rounds.begin(), session_rounds.end());
-  std::printf("%-40s %8.0f calls/s %6.2f us/call (two round trips: probe and request)\n",
-              "session leggi_attributo(cognome)", 1e6 / session_rounds.front(),
-              session_rounds.front());
+  // Rounds of each kind alternate, so that all meet the same load of the machine.
+  for (int round = 0; round < options.rounds; ++round) {
+    raw.add(micros_per_call(kCallsPerRound, [&] { echo.round_trip(request); }));
+    call.add(micros_per_call(kCallsPerRound, [&] { server.call("leggi_attributo", {"cognome"}); }));
+    whole.add(micros_per_call(kCallsPerRound, [&] { session.leggi_attributo("cognome"); }));
+  }
+  const double raw_best = raw.best();
+  const double raw_median = raw.median();
+  print_spread("raw", raw, raw_best, raw_median);
+  print_spread("call", call, raw_best, raw_median);
+  print_spread("session", whole, raw_best, raw_median);
+
+  // CPU that the program and its server use while the program is idle.
+  const double client_before = cpu_millis(getpid());
+  const double server_before = cpu_millis(session.pid_server());
+  usleep(1000000);
+  std::printf("  idle 1 s after a request: program %.0f ms CPU, server %.0f ms CPU\n",
+              cpu_millis(getpid()) - client_before,
+              cpu_millis(session.pid_server()) - server_before);
+
+  Walk walk(session);
+  Spread walk_seconds, walk_micros;
+  long requests = 0;
+  for (int i = 0; i < options.walks; ++i) {
+    auto start = Clock::now();
+    requests = walk.run(practice.user_id);
+    double seconds = seconds_since(start);
+    walk_seconds.add(seconds);
+    walk_micros.add(seconds * 1e6 / static_cast<double>(requests));
+  }
+  Summary summary{placement, raw_median, call.median(), whole.median(), 0, 0};
+  if (options.walks > 0) {
+    std::printf(
+        "  walk of %d vaccinations, %ld requests: best %.2f s  median %.2f s  worst %.2f s\n",
+        walk.rows(), requests, walk_seconds.best(), walk_seconds.median(), walk_seconds.worst());
+    print_spread("walk/req", walk_micros, raw_best, raw_median);
+    summary.walk_seconds = walk_seconds.median();
+    summary.walk_micros = walk_micros.median();
+  }
+  return summary;
+}
+
+void print_summary(const std::vector<Summary>& rows) {
+  std::printf(
+      "\nmedians        raw us  call us  session us  session/raw  walk s  walk us/req  walk/raw\n");
+  double fastest = 0, slowest = 0;
+  for (const Summary& r : rows) {
+    std::printf("%-12s %8.2f %8.2f %11.2f %12.2f %7.2f %12.2f %9.2f\n", r.placement.c_str(), r.raw,
+                r.call, r.session, r.session / r.raw, r.walk_seconds, r.walk_micros,
+                r.walk_micros / r.raw);
+    if (r.walk_seconds > 0) {
+      fastest = fastest == 0 ? r.walk_seconds : std::min(fastest, r.walk_seconds);
+      slowest = std::max(slowest, r.walk_seconds);
+    }
+  }
+  if (fastest > 0)
+    std::printf("slowest walk / fastest walk: %.2f\n", slowest / fastest);
+}
+
+Options parse(int argc, char** argv) {
+  Options options;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    std::string option = argv[i];
+    if (option == "--walks") {
+      options.walks = std::atoi(argv[i + 1]);
+    } else if (option == "--rounds") {
+      options.rounds = std::max(1, std::atoi(argv[i + 1]));
+    } else if (option == "--placements") {
+      options.placements.clear();
+      std::string list = argv[i + 1];
+      size_t start = 0;
+      while (start <= list.size()) {
+        size_t comma = list.find(',', start);
+        if (comma == std::string::npos)
+          comma = list.size();
+        options.placements.push_back(list.substr(start, comma - start));
+        start = comma + 1;
+      }
+    } else {
+      throw std::runtime_error("unknown option " + option);
+    }
+  }
+  return options;
 }
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   try {
-    run();
+    Options options = parse(argc, argv);
+    test_support::TestInstallation installation;
+    Practice practice = install_practice(installation);
+    std::vector<Summary> rows;
+    for (const std::string& placement : options.placements) {
+      rows.push_back(
+          run_placement(placement, practice, installation.directory() + "zorvapat.exe", options));
+    }
+    print_summary(rows);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "host_bench: %s\n", e.what());
     return 1;

@@ -72,6 +72,19 @@ class VaccinationListTest : public ReportsTest {
 
 TEST_F(VaccinationListTest, MeningococcalAndTetanusLayout) {
   ASSERT_TRUE(start());
+  // The window's writer: "Generale" and "Header" (bold), Arial 10, xls50
+  // until an export selects xls97.
+  const XLSWrite::TXLSWrite& writer = *form().XLSWrite;
+  EXPECT_EQ(writer.XLSVersion(), XLSWrite::xls50);
+  ASSERT_EQ(writer.Formats.Count(), 2);
+  EXPECT_EQ(writer.Formats[0].Name, "Generale");
+  EXPECT_EQ(writer.Formats[1].Name, "Header");
+  EXPECT_EQ(writer.Formats[1].Font.Style, BIFFRecs::TExcelFontStyles{BIFFRecs::xfsBold});
+  EXPECT_TRUE(writer.Formats[0].Font.Style.Empty());
+  for (const BIFFRecs::TExcelFont& font : {writer.Font, writer.Formats[0].Font}) {
+    EXPECT_EQ(font.Name, "Arial");
+    EXPECT_EQ(font.Size, 10);
+  }
   form().chk_tetanoClick();
   add_tetanus_rows();
   desktop_.clear_records();

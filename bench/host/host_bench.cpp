@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -57,7 +58,8 @@ struct Spread {
   void add(double v) { values.push_back(v); }
   double at(double fraction) {
     std::sort(values.begin(), values.end());
-    return values[static_cast<size_t>(fraction * static_cast<double>(values.size() - 1) + 0.5)];
+    return values[static_cast<size_t>(
+        std::lround(fraction * static_cast<double>(values.size() - 1)))];
   }
   double best() { return at(0); }
   double median() { return at(0.5); }

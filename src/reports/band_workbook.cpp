@@ -70,11 +70,12 @@ class Selector {
   // Binds $name to a text, so a value never has to be quoted inside an
   // expression.
   void Bind(const char* name, const std::string& value) {
-    xmlXPathObjectPtr object = xmlXPathNewString(reinterpret_cast<const xmlChar*>(value.c_str()));
-    if (object == nullptr ||
-        xmlXPathRegisterVariable(context_.get(), reinterpret_cast<const xmlChar*>(name), object) !=
-            0)
+    // The context owns the value once it is registered.
+    XPathObject object(xmlXPathNewString(reinterpret_cast<const xmlChar*>(value.c_str())));
+    if (!object || xmlXPathRegisterVariable(context_.get(), reinterpret_cast<const xmlChar*>(name),
+                                            object.get()) != 0)
       throw std::runtime_error("variabile XPath non creata (memoria esaurita)");
+    static_cast<void>(object.release());
   }
 
  private:

@@ -3,9 +3,11 @@
 // BIFF8 after a vaccination workbook), and a text too long for BIFF5, which
 // is reported and leaves the writer ready for the next export.
 #include <filesystem>
+#include <ostream>
 
 #include "eligible_reports/eligible_reports_fixture.h"
 #include "platform/desktop.h"
+#include "reports/band_workbook.h"
 
 namespace {
 
@@ -53,6 +55,10 @@ struct VersionCase {
   bool after_vaccination_workbook;
   int biff;  // as xlrd names it: 70 for the BIFF5 of Excel 95, 80 for BIFF8
 };
+
+void PrintTo(const VersionCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class BandWorkbookVersions : public BandWorkbookTest,
                              public ::testing::WithParamInterface<VersionCase> {};
@@ -134,6 +140,10 @@ struct LongTextCase {
   const char* step;
 };
 
+void PrintTo(const LongTextCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 class TooLongForBiff5 : public BandWorkbookTest,
                         public ::testing::WithParamInterface<LongTextCase> {
  protected:
@@ -192,5 +202,63 @@ INSTANTIATE_TEST_SUITE_P(
                      "0000000000000000000000000000000000000000000000000000000000001950",
                      "i=7 per oFasce.item(i).GetAttribute('Desc')"}),
     [](const ::testing::TestParamInfo<LongTextCase>& info) { return info.param.name; });
+
+// The workbook from a document on disk, as FFileXml names it: what cannot be
+// read, or has no bands, stops without a word; a value too long for BIFF5
+// names the category and the band it was read for.
+struct DocumentCase {
+  const char* name;
+  const char* document;
+  bool asks_for_the_file;
+  const char* shown;  // the box's text up to the reason, "" for none
+};
+
+void PrintTo(const DocumentCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class BandWorkbookDocuments : public BandWorkbookTest,
+                              public ::testing::WithParamInterface<DocumentCase> {};
+
+TEST_P(BandWorkbookDocuments, StopOrReportAsTheDocumentAllows) {
+  const DocumentCase& c = GetParam();
+  open(tvInfluenza);
+  eligible_reports_test::WriteText(in_installation("documento.xml"), c.document);
+  form().FFileXml = in_installation("documento.xml");
+  desktop_.answer_file_dialog(in_installation("fasce.xls"));
+
+  TCommandResult result = reports::SaveExcelFasceVaccinabili(form());
+
+  EXPECT_EQ(desktop_.file_dialogs().size(), c.asks_for_the_file ? 1u : 0u);
+  EXPECT_EQ(result.outcome, TCommandOutcome::kFailed);
+  EXPECT_FALSE(fs::exists(in_installation("fasce.xls")));
+  if (std::string(c.shown).empty()) {
+    EXPECT_TRUE(desktop_.boxes().empty());
+    return;
+  }
+  ASSERT_EQ(desktop_.boxes().size(), 1u);
+  EXPECT_EQ(desktop_.boxes()[0].text.rfind(c.shown, 0), 0u) << desktop_.boxes()[0].text;
+  EXPECT_NE(desktop_.boxes()[0].text.find("String length more than 255 bytes"), std::string::npos);
+}
+
+const std::string kLongValue(300, '9');
+const std::string kLongValueDocument =
+    "<vaccinabili><Fasce><Fascia Code=\"64\" Desc=\"60-64 anni\"/>"
+    "<Fascia Code=\"65\" Desc=\"&gt;65 anni\"/></Fasce><Campagna>influenzali 2015</Campagna>"
+    "<Categoria Nome=\"Lunga\" Code=\"1\"><Fascia Nome=\"65\" Value=\"" +
+    kLongValue +
+    "\"/></Categoria>"
+    "<Categoria Nome=\"Totale\" Code=\"TOT\"><Fascia Nome=\"65\" Value=\"1\"/></Categoria>"
+    "</vaccinabili>";
+
+INSTANTIATE_TEST_SUITE_P(
+    Documents, BandWorkbookDocuments,
+    ::testing::Values(DocumentCase{"NotXml", "<vaccinabili><Fasce>", false, ""},
+                      DocumentCase{"NoBands", "<vaccinazioni><Stampato/></vaccinazioni>", false,
+                                   ""},
+                      DocumentCase{"ValueTooLong", kLongValueDocument.c_str(), true,
+                                   "eccezione in SaveExcelFasceVaccinabili-sValore =Lunga "
+                                   "oFascia.item(0).GetAttribute('Value') per 65-\r\n("}),
+    [](const ::testing::TestParamInfo<DocumentCase>& info) { return info.param.name; });
 
 }  // namespace

@@ -5,6 +5,7 @@
 // works.
 #include <algorithm>
 #include <filesystem>
+#include <ostream>
 
 #include "eligible_reports/eligible_reports_fixture.h"
 #include "platform/desktop.h"
@@ -138,9 +139,14 @@ TEST_F(EligibleListTest, RowsFollowAColumnTheUserSortedBy) {
 }
 
 struct NameCase {
+  const char* name;
   const char* chosen;
   const char* written;
 };
+
+void PrintTo(const NameCase& c, std::ostream* out) {
+  *out << c.chosen << " -> " << c.written;
+}
 
 class ListNames : public EligibleListTest, public ::testing::WithParamInterface<NameCase> {};
 
@@ -164,10 +170,12 @@ TEST_P(ListNames, XlsIsAddedUnlessTheNameEndsInItInAnyCase) {
   EXPECT_EQ(desktop_.boxes().back().text, "Salvato in " + written);
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, ListNames,
-                         ::testing::Values(NameCase{"lista.XLS", "lista.XLS"},
-                                           NameCase{"lista", "lista.xls"},
-                                           NameCase{"lista.xls.txt", "lista.xls.txt.xls"}));
+INSTANTIATE_TEST_SUITE_P(
+    Names, ListNames,
+    ::testing::Values(NameCase{"UpperCaseXls", "lista.XLS", "lista.XLS"},
+                      NameCase{"NoExtension", "lista", "lista.xls"},
+                      NameCase{"XlsInside", "lista.xls.txt", "lista.xls.txt.xls"}),
+    [](const ::testing::TestParamInfo<NameCase>& info) { return info.param.name; });
 
 TEST_F(EligibleListTest, WriterErrorGoesToTheWindowAndTheWriterStaysUsable) {
   open(tvInfluenza);

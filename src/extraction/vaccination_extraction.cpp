@@ -57,8 +57,13 @@ class TVaccinationRun {
 
   std::string Filter() const;
   TRowOutcome Walk(int i);
+  // A skipped row ends the walk too when the host was lost while it was read.
+  TRowOutcome Skipped() const {
+    return watch_.Intact() ? TRowOutcome::kSkipped : TRowOutcome::kLost;
+  }
   std::optional<platform::TDateTime> Retained();
-  void FillPatient(TRow& row, platform::TDateTime given, int& age);
+  // Fills the patient's fields; answers the age reached in the year of `given`.
+  int FillPatient(TRow& row, platform::TDateTime given);
   void FillVaccine(TRow& row);
   void FillPrescriber(TRow& row);
   void ApplyElderlyCategory(TRow& row, int age);
@@ -149,15 +154,15 @@ TCommandResult TVaccinationRun::Run() {
 TVaccinationRun::TRowOutcome TVaccinationRun::Walk(int i) {
   session_.call_method_pipe(handle_, "setrow", std::to_string(i));
   if (solo_asl_ && !tools::string2bool(RowAttribute("vaccino_fornito_da_asl")))
-    return watch_.Intact() ? TRowOutcome::kSkipped : TRowOutcome::kLost;
+    return Skipped();
   const std::string code = RowAttribute("codice_zd_vaccino");
   if (!w_.IsSelectedKindVaccine(code))
-    return watch_.Intact() ? TRowOutcome::kSkipped : TRowOutcome::kLost;
+    return Skipped();
   const std::string key = tools::string2hex(RowAttribute("id_paziente_zd"));
   session_.select_single(key);
   std::optional<platform::TDateTime> given = Retained();
   if (!given)
-    return watch_.Intact() ? TRowOutcome::kSkipped : TRowOutcome::kLost;
+    return Skipped();
 
   TDataSet& table = w_.ClientDSVaccini;
   TRow row = table.NewRow();
@@ -165,8 +170,7 @@ TVaccinationRun::TRowOutcome TVaccinationRun::Walk(int i) {
   Set(row, "idrow", tools::string2hex(RowAttribute("id_vaccino_zd")));
   Set(row, "Tipo", code);
   table.SetDate(row, "Data", *given);
-  int age = 0;
-  FillPatient(row, *given, age);
+  const int age = FillPatient(row, *given);
   FillVaccine(row);
   FillPrescriber(row);
   Set(row, "luogo_esecuzione", RowAttribute("luogo_esecuzione"));
@@ -206,7 +210,7 @@ std::optional<platform::TDateTime> TVaccinationRun::Retained() {
   return given;
 }
 
-void TVaccinationRun::FillPatient(TRow& row, platform::TDateTime given, int& age) {
+int TVaccinationRun::FillPatient(TRow& row, platform::TDateTime given) {
   Set(row, "CodiceFiscale", PatientAttribute("codice_fiscale"));
   Set(row, "Cognome", PatientAttribute("cognome"));
   Set(row, "Nome", PatientAttribute("nome"));
@@ -223,9 +227,10 @@ void TVaccinationRun::FillPatient(TRow& row, platform::TDateTime given, int& age
   address += " " + PatientAttribute("persona\\domicilio\\indirizzo\\comune");
   address += " (" + PatientAttribute("persona\\domicilio\\indirizzo\\sigla_provincia") + ")";
   Set(row, "Indirizzo", address);
-  age = fascia::AgeByYear(birth, given);
+  const int age = fascia::AgeByYear(birth, given);
   Set(row, "Età", std::to_string(age));
   Set(row, "EMail", PatientAttribute("persona\\e-mail"));
+  return age;
 }
 
 void TVaccinationRun::FillVaccine(TRow& row) {

@@ -93,11 +93,16 @@ void KeepPlaceWhenHidden(QWidget* widget) {
   widget->setSizePolicy(policy);
 }
 
-// A column as wide as its field's width in characters, within bounds.
+// A column as wide as a date, or as its field's width in characters
+// (within bounds; short fields hold codes of capital letters), and never
+// narrower than its title.
 int ColumnWidth(const TFieldDef& field, const QFontMetrics& metrics) {
-  int characters = field.type == TFieldType::ftDate ? 10 : std::clamp(field.width, 4, 24);
+  QChar letter = field.width <= 16 ? QChar('N') : QChar('0');
+  QString sample = field.type == TFieldType::ftDate
+                       ? QString("00/00/0000")
+                       : QString(std::clamp(field.width, 4, 24), letter);
   int title = metrics.horizontalAdvance(QString::fromStdString(field.name));
-  return std::max(characters * metrics.averageCharWidth(), title) + 16;
+  return std::max(metrics.horizontalAdvance(sample), title) + 16;
 }
 
 }  // namespace

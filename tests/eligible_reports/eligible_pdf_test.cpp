@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <map>
 #include <memory>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -40,8 +39,13 @@ std::string Capture(const std::string& command) {
 
 // The text of the PDF in its layout, every run of blanks made one.
 std::string PdfText(const std::string& pdf) {
-  return std::regex_replace(Capture("pdftotext -layout '" + pdf + "' -"), std::regex("[ \t]+"),
-                            " ");
+  std::string text;
+  for (char c : Capture("pdftotext -layout '" + pdf + "' -")) {
+    const bool blank = c == ' ' || c == '\t';
+    if (!blank || text.empty() || text.back() != ' ')
+      text += blank ? ' ' : c;
+  }
+  return text;
 }
 
 class EligiblePdfTest : public ::testing::Test {

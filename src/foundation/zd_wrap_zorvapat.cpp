@@ -378,16 +378,19 @@ std::string Tzd_wrap_zorvapat::new_object(const std::string& classe, const std::
 std::string Tzd_wrap_zorvapat::call_method_pipe(const std::string& handle,
                                                 const std::string& metodo,
                                                 const std::string& parametri) {
-  const std::string nome =
-      "Tzd_wrap_zorvapat.call_method_pipe(" + handle + ", " + metodo + ", " + parametri + ")";
   ++richieste_;
+  // The name text carries the arguments; it is built only for a message.
+  auto nome = [&] {
+    return "Tzd_wrap_zorvapat.call_method_pipe(" + handle + ", " + metodo + ", " + parametri + ")";
+  };
+  const std::vector<std::string> argomenti = {handle, metodo, parametri};
   std::string risultato;
   try {
-    if (!chiama_dopo_sonda("call_method_pipe", {handle, metodo, parametri}, risultato))
+    if (!chiama_dopo_sonda("call_method_pipe", argomenti, risultato))
       return "";
-    traccia(riga_traccia("call_method_pipe", {handle, metodo, parametri}, &risultato));
+    traccia(riga_traccia("call_method_pipe", argomenti, &risultato));
   } catch (...) {
-    registra_messaggio(nome + ": eccezione", zd_tools::kError);
+    registra_messaggio(nome() + ": eccezione", zd_tools::kError);
     return "";
   }
   if (metodo == "carica" || metodo == "rowcount") {
@@ -395,7 +398,7 @@ std::string Tzd_wrap_zorvapat::call_method_pipe(const std::string& handle,
     tools::pop_last_error();
     tools::string2int(risultato, 10);
     if (tools::is_blank(risultato) || !tools::pop_last_error().empty()) {
-      registra_messaggio(nome + ": eccezione: " + "\r\n" + "s_handle = " + handle + "\r\n" +
+      registra_messaggio(nome() + ": eccezione: " + "\r\n" + "s_handle = " + handle + "\r\n" +
                              "s_metodo = " + metodo + "\r\n" + "s_lista_parametri = " + parametri,
                          zd_tools::kError);
     }

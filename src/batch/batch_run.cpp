@@ -1,0 +1,276 @@
+#include "batch/batch_run.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <vector>
+
+#include "batch/batch_desktop.h"
+#include "batch/password.h"
+#include "foundation/tools.h"
+#include "main/frmAmbulatorio.h"
+#include "main/frmMain.h"
+#include "session/formLogin.h"
+
+namespace batch {
+namespace {
+
+constexpr const char* kProgram = "vaccinazioni: ";
+constexpr const char* kRegionOfTheRegionalFile = "130";
+
+using THandler = TCommandResult (TForm1::*)();
+using TControlOf = TButton TMainWindowState::*;
+
+// The kind radios' handlers, in the order of TBatchKind.
+constexpr void (TForm1::*kKindClicks[])() = {
+    &TForm1::chk_influenzaClick,   &TForm1::chk_influenza_vit_DClick,
+    &TForm1::chk_pneumococcoClick, &TForm1::chk_meningococcoClick,
+    &TForm1::chk_tetanoClick,      &TForm1::chk_covidClick,
+    &TForm1::chk_zosterClick,
+};
+
+// The command buttons, in the order of TBatchCommand, and the button whose
+// caption counts the rows while the run goes on.
+struct TCommandButton {
+  THandler click;
+  TControlOf button;
+  TControlOf progress;
+};
+
+constexpr TCommandButton kCommandButtons[] = {
+    {&TForm1::btn_CaricaClick, &TMainWindowState::btn_Carica, &TMainWindowState::btn_Carica},
+    {&TForm1::btn_EstraiNoVaxClick, &TMainWindowState::btn_EstraiNoVax,
+     &TMainWindowState::btn_Carica},
+    {&TForm1::btn_vaccinabiliClick, &TMainWindowState::btn_vaccinabili,
+     &TMainWindowState::btn_vaccinabili},
+};
+
+// The file buttons in the window's order, and the files each writes in the
+// order of its dialogs. "Riepilogo..." asks "Salvo anche formato excel?"
+// before the dialog of its second file; "Stampa..." asks for its second
+// file without a question, so that dialog is cancelled when it is not wanted.
+struct TFileButton {
+  THandler click;
+  TControlOf button;
+  TOutput first;
+  std::optional<TOutput> second;
+  bool asks_for_second;
+};
+
+const TFileButton kFileButtons[] = {
+    {&TForm1::btn_SalvaClick, &TMainWindowState::btn_Salva, TOutput::kRiepilogo,
+     TOutput::kExcelTotali, true},
+    {&TForm1::btn_saveClick, &TMainWindowState::btn_save, TOutput::kExcel, std::nullopt, false},
+    {&TForm1::btn_save_csvClick, &TMainWindowState::btn_save_csv, TOutput::kCsv, std::nullopt,
+     false},
+    {&TForm1::btn_StampaVaccinabiliClick, &TMainWindowState::btn_StampaVaccinabili,
+     TOutput::kRiepilogoVaccinabili, TOutput::kExcelFasce, false},
+    {&TForm1::btn_Salva_VaccinabiliClick, &TMainWindowState::btn_Salva_Vaccinabili,
+     TOutput::kExcelVaccinabili, std::nullopt, false},
+};
+
+bool Usable(const TButton& button) {
+  return button.Visible && button.Enabled;
+}
+
+class TBatchRun {
+ public:
+  TBatchRun(const TBatchOptions& options, const std::string& password, const TBatchStreams& streams)
+      : o_(options),
+        password_(password),
+        s_(streams),
+        desktop_(streams.err, streams.err_is_terminal),
+        form_([this](TfrmLogin& dialog) { return LoginDialog(dialog); }) {}
+
+  int Run();
+
+ private:
+  bool LoginDialog(TfrmLogin& dialog);
+  bool PracticeDialog(TfrmDatiAmbulatorio& dialog);
+  std::string HostRefusal();
+  std::string MunicipalityRefusal();
+  void SetChoices();
+  int RunCommand();
+  bool WriteFiles(const TFileButton& step);
+  int Say(const std::string& text, int status);
+
+  bool Requested(TOutput output) const { return o_.files.count(output) != 0; }
+  const std::string& Path(TOutput output) const { return o_.files.at(output); }
+
+  const TBatchOptions& o_;
+  const std::string& password_;
+  const TBatchStreams& s_;
+  TBatchDesktop desktop_;  // installed before the window and removed after it
+  TForm1 form_;
+  std::string comune_name_;  // the name of the given municipality code
+};
+
+int TBatchRun::Run() {
+  form_.SetPracticeDialog([this](TfrmDatiAmbulatorio& dialog) { return PracticeDialog(dialog); });
+  if (!form_.FormCreate()) {
+    // The login's boxes said why; the status tells a server that never
+    // started from credentials that were refused.
+    if (form_.FSession == nullptr || form_.FSession->pid_server() == -1)
+      return Say("il server di Zorvane non si è avviato.", kServerNotStarted);
+    return Say("accesso rifiutato.", kLoginRefused);
+  }
+  const std::string refusal = HostRefusal();
+  if (!refusal.empty())
+    return Say(refusal, kBadOptions);
+  SetChoices();
+  if (const int status = RunCommand(); status != kAllWritten)
+    return status;
+  bool all_written = true;
+  for (const TFileButton& step : kFileButtons) {
+    if (Requested(step.first))
+      all_written = WriteFiles(step) && all_written;
+  }
+  return all_written ? kAllWritten : kOutputNotWritten;
+}
+
+// One attempt: a batch run has nobody to type the password again.
+bool TBatchRun::LoginDialog(TfrmLogin& dialog) {
+  if (!o_.utente.empty())
+    dialog.editUtente = o_.utente;
+  dialog.editPassword = password_;
+  const bool accepted = dialog.OKClick();
+  Wipe(dialog.editPassword);
+  return accepted;
+}
+
+// The dialog opens filled from the stored code; a given code takes its
+// place; OK stores it, as the doctor's OK would.
+bool TBatchRun::PracticeDialog(TfrmDatiAmbulatorio& dialog) {
+  dialog.FormActivate();
+  if (!o_.comune.empty()) {
+    dialog.edt_comune_istat.Text = o_.comune;
+    dialog.edt_Comune.Text = comune_name_;
+  }
+  return dialog.Button1Click();
+}
+
+std::string TBatchRun::HostRefusal() {
+  if (o_.vaccinatore == TVaccinatore::kEsecutore && !form_.FSceltaEsecutore) {
+    return "--esecutore: questo host (zorvapat.exe più vecchio di 13.39.46.128) non offre la "
+           "scelta fra esecutore e titolare ed estrae sempre i pazienti del titolare "
+           "(--titolare).";
+  }
+  if (Requested(TOutput::kCsv) && form_.FCodiceRegione != kRegionOfTheRegionalFile) {
+    return std::string("--csv: il file regionale si salva solo nella regione \"") +
+           kRegionOfTheRegionalFile + "\"; la regione dell'utente è \"" + form_.FCodiceRegione +
+           "\".";
+  }
+  return Requested(TOutput::kCsv) ? MunicipalityRefusal() : "";
+}
+
+// Checked before the extraction, so that a long run does not end in a
+// practice dialog that cannot be filled.
+std::string TBatchRun::MunicipalityRefusal() {
+  Tzd_wrap_zorvapat& session = *form_.FSession;
+  if (o_.comune.empty()) {
+    if (tools::is_blank(session.get_opzione("macchina", "codice_comune_ambulatorio")))
+      return "--csv: nessun comune dell'ambulatorio memorizzato: indicarlo con --comune CODICE.";
+    return "";
+  }
+  // The code has six digits (batch_options.cpp): nothing to quote.
+  comune_name_ =
+      session.sql_into("zd_gate", "SELECT dbvdescr FROM comu_diz WHERE tipo = '10' and code1 = '" +
+                                      o_.comune + "' and code4 = '" + form_.FCodiceRegione + "'");
+  if (tools::is_blank(comune_name_)) {
+    return "--comune " + o_.comune + ": nessun comune con questo codice ISTAT nella regione \"" +
+           form_.FCodiceRegione + "\" del dizionario dell'host.";
+  }
+  return "";
+}
+
+void TBatchRun::SetChoices() {
+  (form_.*kKindClicks[static_cast<std::size_t>(o_.tipo)])();
+  if (o_.dal)
+    form_.edt_Dal.Date = *o_.dal;
+  // The window's date picker changes the day and keeps the time of day.
+  if (o_.al) {
+    const double time_of_day = form_.edt_Al.Date - std::floor(form_.edt_Al.Date);
+    form_.edt_Al.Date = *o_.al + time_of_day;
+  }
+  if (form_.FSceltaEsecutore && o_.vaccinatore != TVaccinatore::kAsAtStartUp) {
+    form_.rbEsecutoreClick(o_.vaccinatore == TVaccinatore::kEsecutore ? form_.rbEsecutore
+                                                                      : form_.rbTitolare);
+  }
+  form_.chk_solo_asl.Checked = o_.solo_asl;
+  form_.cbx_anche_non_in_carico.Checked = o_.anche_non_in_carico;
+  if (o_.coorte1) {
+    form_.edt_coorte1.Text = *o_.coorte1;
+    form_.edt_coorte1Change();
+  }
+  if (o_.coorte2) {
+    form_.edt_coorte2.Text = *o_.coorte2;
+    form_.edt_coorte2Change();
+  }
+}
+
+int TBatchRun::RunCommand() {
+  const TCommandButton& command = kCommandButtons[static_cast<std::size_t>(o_.comando)];
+  if (!Usable(form_.*command.button)) {
+    return Say("la finestra non offre \"" + (form_.*command.button).Caption + "\" per --tipo " +
+                   KindName(o_.tipo) + ".",
+               kBadOptions);
+  }
+  desktop_.FollowProgress(&(form_.*command.progress).Caption);
+  const TCommandResult result = (form_.*command.click)();
+  desktop_.FollowProgress(nullptr);
+  if (!result.done())
+    return Say("estrazione incompleta: nessun file scritto.", kExtractionIncomplete);
+  return kAllWritten;
+}
+
+// One file button: its dialogs answered, clicked, and each of its files
+// found among those it wrote anew, or not.
+bool TBatchRun::WriteFiles(const TFileButton& step) {
+  std::vector<TOutput> outputs = {step.first};
+  desktop_.AnswerFileDialog(Path(step.first));
+  if (step.second) {
+    const bool wanted = Requested(*step.second);
+    if (step.asks_for_second)
+      desktop_.AnswerQuestion(wanted);
+    if (wanted) {
+      desktop_.AnswerFileDialog(Path(*step.second));
+      outputs.push_back(*step.second);
+    } else if (!step.asks_for_second) {
+      desktop_.AnswerFileDialog(std::nullopt);
+    }
+  }
+  TCommandResult result;
+  if (Usable(form_.*step.button)) {
+    result = (form_.*step.click)();
+  } else {
+    s_.err << kProgram << "la finestra non offre \"" << (form_.*step.button).Caption
+           << "\" dopo questa estrazione.\n";
+  }
+  desktop_.ForgetAnswers();
+
+  bool all_written = true;
+  for (TOutput output : outputs) {
+    const std::string name = WrittenName(output, Path(output));
+    if (std::find(result.files.begin(), result.files.end(), name) != result.files.end()) {
+      s_.out << "Scritto " << name << '\n' << std::flush;
+    } else {
+      s_.err << kProgram << "non scritto " << name << " (" << RuleOf(output).option << ").\n";
+      all_written = false;
+    }
+  }
+  return all_written;
+}
+
+int TBatchRun::Say(const std::string& text, int status) {
+  s_.err << kProgram << text << '\n' << std::flush;
+  return status;
+}
+
+}  // namespace
+
+int RunBatch(const TBatchOptions& options, const std::string& password,
+             const TBatchStreams& streams) {
+  return TBatchRun(options, password, streams).Run();
+}
+
+}  // namespace batch

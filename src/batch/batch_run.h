@@ -1,0 +1,45 @@
+// A batch run: the window's commands through TForm1, with no window.
+//
+// The run plays the user of the main window, in a user's order: the login
+// dialog with the given name and password; the kind radio, the period, the
+// executor radio, the two check boxes and the cohorts; the command's
+// button; then each file's button in the window's order ("Riepilogo...",
+// "Salva Excel ...", "Salva [CSV]..." after an extraction; "Stampa...",
+// "Salva Excel..." after "Vaccinabili"), each handler answered by the batch
+// desktop from the command line. Every file is attempted, and no file is
+// written after an extraction that did not end.
+//
+// What only the host knows is checked after the login, before the command
+// runs: that the host offers the executor choice when --esecutore is
+// given, region "130" for the regional file, and the practice's
+// municipality (the given ISTAT code found in the host's dictionary, or a
+// code stored before).
+//
+// A file counts as written only when its command lists it among the files
+// it wrote anew; an older file of the same name counts for nothing.
+#ifndef VACCINAZIONI_BATCH_BATCH_RUN_H_
+#define VACCINAZIONI_BATCH_BATCH_RUN_H_
+
+#include <ostream>
+#include <string>
+
+#include "batch/batch_options.h"
+
+namespace batch {
+
+// Where the run reports: `out` names each file written, `err` takes the
+// message boxes, the progress (only when `err_is_terminal`) and every
+// refusal.
+struct TBatchStreams {
+  std::ostream& out;
+  std::ostream& err;
+  bool err_is_terminal = false;
+};
+
+// Runs the options with `password`; returns the exit status (TExitStatus).
+int RunBatch(const TBatchOptions& options, const std::string& password,
+             const TBatchStreams& streams);
+
+}  // namespace batch
+
+#endif  // VACCINAZIONI_BATCH_BATCH_RUN_H_

@@ -1,0 +1,266 @@
+// Every exit status of `vaccinazioni --batch`, each from the real program
+// run as a scheduled job: no display, the password on standard input or in
+// a file, and what stays written or unwritten in each case.
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "batch/batch_fixture.h"
+
+namespace batch_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool Has(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+class ExitStatusTest : public BatchTest {
+ protected:
+  // A registry file that points at an installation directory without a server.
+  std::string RegistryWithoutServer() const {
+    const std::string empty = Out("vuota/");
+    fs::create_directories(empty);
+    std::string registry = Out("vuota.reg");
+    std::ofstream(registry) << "Windows Registry Editor Version 5.00\n\n"
+                               "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\"
+                               "App Paths\\ZORVANE.EXE]\n\"Path\"=\"" +
+                                   empty + ";\"\n";
+    return registry;
+  }
+};
+
+struct RefusedCase {
+  const char* name;
+  std::vector<std::string> arguments;
+  const char* says;
+};
+
+class RefusedBeforeTheLogin : public ExitStatusTest,
+                              public ::testing::WithParamInterface<RefusedCase> {};
+
+// Status 2 before any login: a login would have found no server (status 5).
+TEST_P(RefusedBeforeTheLogin, ExitsTwoWithWhy) {
+  std::vector<std::string> arguments = GetParam().arguments;
+  for (std::string& argument : arguments) {
+    if (argument.rfind("OUT/", 0) == 0)
+      argument = Out(argument.substr(4));
+  }
+  const ChildRun run =
+      Batch(arguments, std::string(kPassword) + "\n", Environment(RegistryWithoutServer()));
+  EXPECT_EQ(run.status, 2) << run.err;
+  EXPECT_TRUE(Has(run.err, GetParam().says)) << run.err;
+  EXPECT_EQ(run.out, "");
+  EXPECT_FALSE(Has(run.err, "Duziviz")) << "no login attempted";
+  EXPECT_EQ(Listing(), (std::vector<std::string>{"vuota", "vuota.reg"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RefusedBeforeTheLogin,
+    ::testing::Values(
+        RefusedCase{"SummaryInTheVitaminDView",
+                    {"--comando", "estrai", "--tipo", "influenzale-vit-d", "--excel", "OUT/e.xls",
+                     "--riepilogo", "OUT/r.pdf"},
+                    "vaccinazioni: --riepilogo non si scrive per --tipo influenzale-vit-d"},
+        RefusedCase{"ValueMissing",
+                    {"--comando", "estrai", "--excel"},
+                    "vaccinazioni: L'opzione --excel vuole un valore.\n"},
+        RefusedCase{"PasswordOnTheCommandLine",
+                    {"--comando", "estrai", "--excel", "OUT/e.xls", "--password", kPassword},
+                    "vaccinazioni: Opzione sconosciuta: \"--password\"."}),
+    [](const ::testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ExitStatusTest, HelpInItalianOnStandardOutput) {
+  const ChildRun run = Batch({"--help"}, "");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out.rfind("Uso: vaccinazioni --batch --comando COMANDO", 0), 0u) << run.out;
+  EXPECT_TRUE(Has(run.out, "Esempio")) << run.out;
+  EXPECT_EQ(run.err, "");
+}
+
+struct LoginCase {
+  const char* name;
+  const char* login;
+  const char* password;
+  const char* box;
+};
+
+class LoginRefused : public ExitStatusTest, public ::testing::WithParamInterface<LoginCase> {};
+
+TEST_P(LoginRefused, ExitsThreeAndWritesNothing) {
+  const ChildRun run = Batch({"--utente", GetParam().login, "--comando", "estrai", "--tipo",
+                              "covid", "--excel", Out("covid.xls")},
+                             std::string(GetParam().password) + "\n");
+  EXPECT_EQ(run.status, 3) << run.err;
+  EXPECT_TRUE(Has(run.err, std::string("Duziviz: ") + GetParam().box + "\n")) << run.err;
+  EXPECT_TRUE(Has(run.err, "vaccinazioni: accesso rifiutato.\n")) << run.err;
+  EXPECT_TRUE(Listing().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LoginRefused,
+    ::testing::Values(LoginCase{"WrongPassword", "dimatteo", "sbagliata",
+                                "ERRORE: Dati Utente o Password non riconosciuti."},
+                      LoginCase{"NotATitolare", "ferrante", "sostituto",
+                                "ERRORE: Procedura riservata ai soli medici titolari."}),
+    [](const ::testing::TestParamInfo<LoginCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ExitStatusTest, NoServerExitsFive) {
+  const ChildRun run = Batch({"--comando", "estrai", "--excel", Out("e.xls")},
+                             std::string(kPassword) + "\n", Environment(RegistryWithoutServer()));
+  EXPECT_EQ(run.status, 5) << run.err;
+  EXPECT_TRUE(
+      Has(run.err, "Duziviz: ERRORE: Impossibile avviare il server di Zorvane: cercato in "))
+      << run.err;
+  EXPECT_TRUE(Has(run.err, "vaccinazioni: il server di Zorvane non si è avviato.\n")) << run.err;
+  EXPECT_FALSE(fs::exists(Out("e.xls")));
+}
+
+// FOP missing: the summary is not written (an older PDF of that name counts
+// for nothing), the files after it still are.
+TEST_F(ExitStatusTest, AFileNotWrittenExitsFourAndTheOthersAreWritten) {
+  std::ofstream(Out("riepilogo.pdf")) << "earlier summary";
+  const ChildRun run =
+      Batch({"--utente", kTitolare, "--comando", "estrai", "--riepilogo", Out("riepilogo.pdf"),
+             "--excel-totali", Out("totali.xls"), "--excel", Out("vaccinazioni")},
+            std::string(kPassword) + "\n", Environment(registry_, "/nessun-fop-qui"));
+  EXPECT_EQ(run.status, 4) << run.err;
+  EXPECT_EQ(run.out,
+            "Scritto " + Out("totali.xls") + "\nScritto " + Out("vaccinazioni.xls") + "\n");
+  EXPECT_TRUE(
+      Has(run.err, "vaccinazioni: non scritto " + Out("riepilogo.pdf") + " (--riepilogo).\n"))
+      << run.err;
+  EXPECT_EQ(FileBytes(Out("riepilogo.pdf")), "earlier summary");
+  EXPECT_GT(fs::file_size(Out("totali.xls")), 0u);
+  EXPECT_GT(fs::file_size(Out("vaccinazioni.xls")), 0u);
+}
+
+// The host server ends in the middle of the extraction: it is started
+// again, the run says it is incomplete, and nothing is written.
+TEST_F(ExitStatusTest, AnIncompleteExtractionExitsSixAndWritesNothing) {
+  struct Restore {
+    ~Restore() {
+      Sql(installation_, "DELETE FROM proprieta_db WHERE nome = 'termina_dopo_richieste'");
+      fs::remove(installation_ + "zorvane.db.terminato");
+    }
+  } restore;
+  Sql(installation_,
+      "INSERT OR REPLACE INTO proprieta_db VALUES ('termina_dopo_richieste', '200')");
+  fs::remove(installation_ + "zorvane.db.terminato");
+  const ChildRun run =
+      Batch({"--utente", kTitolare, "--comando", "estrai", "--excel", Out("vaccinazioni.xls"),
+             "--csv", Out("regione.csv"), "--comune", "068028"});
+  EXPECT_EQ(run.status, 6) << run.err;
+  EXPECT_TRUE(Has(run.err,
+                  "Estrazione incompleta: La connessione con il server di Zorvane si è "
+                  "interrotta durante l'estrazione: le righe estratte sono incomplete. "
+                  "Ripetere l'estrazione.\n"))
+      << run.err;
+  EXPECT_TRUE(Has(run.err, "vaccinazioni: estrazione incompleta: nessun file scritto.\n"));
+  EXPECT_EQ(run.out, "");
+  EXPECT_TRUE(Listing().empty());
+}
+
+// What only the host knows, refused after the login and before the
+// extraction: on an older host in region "090".
+TEST_F(ExitStatusTest, ChoicesTheHostDoesNotOfferExitTwo) {
+  const std::string old_host = Out("vecchio/");
+  const std::string registry = WritePractice(old_host, {"--old-host"});
+  const std::vector<std::string> environment = Environment(registry);
+  auto run = [&](std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), {"--utente", "dimatteo", "--comando", "estrai"});
+    return Batch(arguments, "vaccini\n", environment);
+  };
+
+  ChildRun no_place = run({"--csv", Out("regione.csv")});
+  EXPECT_EQ(no_place.status, 2) << no_place.err;
+  EXPECT_TRUE(Has(no_place.err,
+                  "nessun comune dell'ambulatorio memorizzato: indicarlo con "
+                  "--comune CODICE.\n"))
+      << no_place.err;
+  ChildRun unknown_place = run({"--csv", Out("regione.csv"), "--comune", "001001"});
+  EXPECT_EQ(unknown_place.status, 2) << unknown_place.err;
+  EXPECT_TRUE(Has(unknown_place.err,
+                  "--comune 001001: nessun comune con questo codice ISTAT "
+                  "nella regione \"130\""))
+      << unknown_place.err;
+  ChildRun executor = run({"--esecutore", "--tipo", "covid", "--excel", Out("covid.xls")});
+  EXPECT_EQ(executor.status, 2) << executor.err;
+  EXPECT_TRUE(Has(executor.err,
+                  "--esecutore: questo host (zorvapat.exe più vecchio di "
+                  "13.39.46.128) non offre la scelta"))
+      << executor.err;
+  ChildRun titolare = run({"--titolare", "--tipo", "covid", "--excel", Out("covid.xls")});
+  EXPECT_EQ(titolare.status, 0) << titolare.err;
+
+  Sql(old_host, "UPDATE utenti SET codice_regione = '090'");
+  ChildRun region = run({"--csv", Out("regione.csv"), "--comune", "068028"});
+  EXPECT_EQ(region.status, 2) << region.err;
+  EXPECT_TRUE(Has(region.err,
+                  "--csv: il file regionale si salva solo nella regione \"130\"; la "
+                  "regione dell'utente è \"090\".\n"))
+      << region.err;
+  EXPECT_FALSE(fs::exists(Out("regione.csv")));
+}
+
+struct PasswordFileCase {
+  const char* name;
+  mode_t mode;
+  bool warned;
+};
+
+class PasswordFile : public ExitStatusTest,
+                     public ::testing::WithParamInterface<PasswordFileCase> {};
+
+TEST_P(PasswordFile, IsReadWithAWarningWhenOthersMayReadIt) {
+  const std::string file = Out("password");
+  std::ofstream(file) << kPassword << "\n";
+  chmod(file.c_str(), GetParam().mode);
+  const ChildRun run = Batch({"--utente", kTitolare, "--file-password", file, "--comando", "estrai",
+                              "--tipo", "covid", "--excel", Out("covid")},
+                             "");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "Scritto " + Out("covid.xls") + "\n");
+  EXPECT_EQ(
+      Has(run.err, "Attenzione: il file della password " + file + " è leggibile da altri utenti"),
+      GetParam().warned)
+      << run.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PasswordFile,
+                         ::testing::Values(PasswordFileCase{"OwnerOnly", 0600, false},
+                                           PasswordFileCase{"ReadableByOthers", 0644, true}),
+                         [](const ::testing::TestParamInfo<PasswordFileCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// At a terminal: a prompt, the password typed without echo, and the
+// progress of the run on one line.
+TEST_F(ExitStatusTest, AtATerminalThePasswordIsNotEchoedAndProgressShows) {
+  ChildOptions options;
+  options.program = Program();
+  options.arguments = {
+      "--batch", "--utente", kTitolare, "--comando", "estrai", "--excel", Out("vaccinazioni.xls")};
+  options.environment = Environment(registry_);
+  options.input = kPassword;
+  const ChildRun run = RunOnTerminal(options, "Password: ");
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_TRUE(Has(run.out, "Password: ")) << run.out;
+  EXPECT_FALSE(Has(run.out, kPassword)) << run.out;
+  EXPECT_TRUE(Has(run.out, "\r1 di ")) << run.out;
+  EXPECT_TRUE(Has(run.out, "Scritto " + Out("vaccinazioni.xls"))) << run.out;
+}
+
+// The same run without a terminal shows no progress.
+TEST_F(ExitStatusTest, WithoutATerminalNoProgress) {
+  const ChildRun run =
+      Batch({"--utente", kTitolare, "--comando", "estrai", "--excel", Out("vaccinazioni.xls")});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_FALSE(Has(run.err, " di ")) << run.err;
+  EXPECT_FALSE(Has(run.err, "Password")) << run.err;
+}
+
+}  // namespace
+}  // namespace batch_test

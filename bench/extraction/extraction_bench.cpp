@@ -9,14 +9,15 @@
 // over two pipes, measured in the same run, just before and after each run. A
 // ratio of 1.3 means that everything but the round trips (our code, the
 // session, the server's own work) adds 30 % to them. The ratio is also split
-// at a second floor, one session request that does nothing else (a patient
-// attribute): session/raw is what the session and the server add to a round
-// trip, run/session what the run adds to its requests.
+// at a second floor, one session request that does nothing else (the
+// attribute of a dataset row): session/raw is what the session and the
+// server add to a round trip, run/session what the run adds to its requests.
 //
 //   extraction_bench [--patients N] [--rounds R]
 //
-// Placement is the caller's: run it under `taskset -c 0` to keep the program,
-// the server and the raw peer on one CPU.
+// The raw peer is placed as the session places the server, on the CPU of the
+// caller; run the benchmark under `taskset -c 0` to keep all on one CPU.
+#include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -97,6 +98,7 @@ class EchoProcess {
 
   // Writes `frames` at once and reads `answers` answer lines.
   void round_trip(const std::string& frames, int answers) {
+    follow_caller_cpu();
     write_all(to_, frames);
     for (int i = 0; i < answers; ++i)
       read_line(from_, buffer_);
@@ -128,10 +130,26 @@ class EchoProcess {
     }
   }
 
+  // Placed as the session places the server: on the CPU of the caller,
+  // placed again when the caller moves and every 1024 calls.
+  void follow_caller_cpu() {
+    const int cpu = sched_getcpu();
+    if (cpu < 0 || (cpu == cpu_ && ++calls_on_cpu_ < 1024))
+      return;
+    calls_on_cpu_ = 0;
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    CPU_SET(cpu, &set);
+    sched_setaffinity(pid_, sizeof set, &set);
+    cpu_ = cpu;
+  }
+
   pid_t pid_;
   int to_;
   int from_;
   std::string buffer_;
+  int cpu_ = -1;
+  int calls_on_cpu_ = 0;
 };
 
 // Microseconds of one raw round trip of a request as the session sends it:
@@ -146,14 +164,30 @@ double raw_round_trip(EchoProcess& echo, int calls) {
   return seconds_since(start) * 1e6 / calls;
 }
 
-// Microseconds of one session request that does nothing else: a patient
-// attribute read.
-double session_request(Tzd_wrap_zorvapat& session, int calls) {
-  auto start = Clock::now();
-  for (int i = 0; i < calls; ++i)
-    session.leggi_attributo("cognome");
-  return seconds_since(start) * 1e6 / calls;
-}
+// A session request that does nothing else: the attribute of a row of a
+// vaccination dataset, the most frequent request of the run.
+class BareRequest {
+ public:
+  explicit BareRequest(Tzd_wrap_zorvapat& session, const std::string& filter)
+      : session_(session), handle_(session.new_object("i_hl_dataset", "vaccino")) {
+    session_.call_method_pipe(handle_, "carica", filter);
+  }
+  ~BareRequest() { session_.destroy_object(handle_); }
+  BareRequest(const BareRequest&) = delete;
+  BareRequest& operator=(const BareRequest&) = delete;
+
+  // Microseconds per request.
+  double micros(int calls) {
+    auto start = Clock::now();
+    for (int i = 0; i < calls; ++i)
+      session_.call_method_pipe(handle_, "leggi_attributo", "codice_fiscale");
+    return seconds_since(start) * 1e6 / calls;
+  }
+
+ private:
+  Tzd_wrap_zorvapat& session_;
+  std::string handle_;
+};
 
 struct Round {
   TCommandResult result;
@@ -206,6 +240,11 @@ void run(const Options& options) {
               demo::format_date(reference).c_str());
 
   EchoProcess echo(json_frame::result("RSSMRA60A01H501U"));
+  // Its dataset holds the campaign's vaccinations; the first one is current.
+  BareRequest bare(*form.FSession, "codice=%|titolare=" + form.FUser.UserId() +
+                                       "|dalla_data=" + std::to_string(campaign) +
+                                       "-09-01|alla_data=" + demo::format_date(reference) +
+                                       "|filtro_vaccini_eseguiti");
   raw_round_trip(echo, 2000);  // both sides warm
   form.btn_CaricaClick();      // the code lists are read once per program
 
@@ -215,13 +254,13 @@ void run(const Options& options) {
     // lower of the two kept: the machine may be busy with others meanwhile.
     Round round;
     round.raw_micros = raw_round_trip(echo, 20000);
-    round.session_micros = session_request(*form.FSession, 20000);
+    round.session_micros = bare.micros(20000);
     const std::uint64_t before = form.FSession->richieste();
     auto start = Clock::now();
     round.result = form.btn_CaricaClick();
     round.seconds = seconds_since(start);
     round.requests = form.FSession->richieste() - before;
-    round.session_micros = std::min(round.session_micros, session_request(*form.FSession, 20000));
+    round.session_micros = std::min(round.session_micros, bare.micros(20000));
     round.raw_micros = std::min(round.raw_micros, raw_round_trip(echo, 20000));
     if (!round.result.done())
       throw std::runtime_error("the extraction did not complete");

@@ -45,19 +45,26 @@ class DemoPracticeRun : public ExtractionTest {
   // his patients' records of the kind, given (or refused), in his care.
   std::set<std::string> selected(const std::string& kind, bool refused,
                                  const std::string& also = "") const {
+    std::string sql =
+        "SELECT v.id_vaccino_zd FROM vaccinazioni v JOIN pazienti p USING (id_paziente_zd) "
+        "WHERE p.titolare = '";
+    sql += kTitolare;
+    sql += "' AND v.programmata = 0 AND v.vaccino_flag_vari ";
+    sql += refused ? "= 'X'" : "<> 'X'";
+    sql += " AND v.data_esecuzione BETWEEN '";
+    sql += kCampaignStart;
+    sql += "' AND '";
+    sql += kToday;
+    sql +=
+        "' AND v.codice_zd_vaccino IN (SELECT codice FROM tbl_attributi WHERE "
+        "attributo = 'vaccini_desc' AND regione = '130' AND valore ";
+    sql += kind;
+    sql +=
+        ") AND v.data_esecuzione >= p.data_scelta AND (coalesce(p.data_revoca, '') = '' "
+        "OR v.data_esecuzione <= p.data_revoca)";
+    sql += also;
     std::set<std::string> ids;
-    for (const auto& r :
-         query("SELECT v.id_vaccino_zd FROM vaccinazioni v JOIN pazienti p USING (id_paziente_zd) "
-               "WHERE p.titolare = '" +
-               std::string(kTitolare) + "' AND v.programmata = 0 AND v.vaccino_flag_vari " +
-               (refused ? "= 'X'" : "<> 'X'") + " AND v.data_esecuzione BETWEEN '" +
-               kCampaignStart + "' AND '" + kToday +
-               "' AND v.codice_zd_vaccino IN (SELECT codice FROM tbl_attributi WHERE "
-               "attributo = 'vaccini_desc' AND regione = '130' AND valore " +
-               kind +
-               ") AND v.data_esecuzione >= p.data_scelta AND (coalesce(p.data_revoca, '') = '' "
-               "OR v.data_esecuzione <= p.data_revoca)" +
-               also)) {
+    for (const auto& r : query(sql)) {
       ids.insert(r[0]);
     }
     return ids;

@@ -188,9 +188,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(HostLoss, AHungServerStopsTheRunLikeALostOne) {
   run_baseline();
-  form().FSession->set_tempo_limite(std::chrono::milliseconds(300));
-  at_third_row([this] { kill_server(SIGSTOP); });
+  // Only the calls of the hung server wait the shorter limit.
+  at_third_row([this] {
+    form().FSession->set_tempo_limite(std::chrono::milliseconds(300));
+    kill_server(SIGSTOP);
+  });
   TCommandResult result = form().btn_CaricaClick();
+  form().FSession->set_tempo_limite(platform::ZorvaneServer::kDefaultTimeLimit);
   expect_stopped_at_third_row(result);
 }
 

@@ -1,67 +1,25 @@
 #include "reports/vaccination_summary.h"
 
-#include <fcntl.h>
 #include <libxml/tree.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <memory>
 #include <optional>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "form/result_tables.h"
 #include "foundation/tools.h"
-#include "foundation/zd_tools.h"
 #include "platform/clock.h"
 #include "platform/codepage.h"
+#include "reports/xml_output.h"
 
 namespace reports {
 namespace {
 
 // The list document holds the first fields of a vaccination row.
 constexpr int kListFields = 20;
-
-struct DocFree {
-  void operator()(xmlDoc* doc) const { xmlFreeDoc(doc); }
-};
-using Document = std::unique_ptr<xmlDoc, DocFree>;
-
-const xmlChar* Xml(const std::string& text) {
-  return reinterpret_cast<const xmlChar*>(text.c_str());
-}
-
-xmlNodePtr Check(xmlNodePtr node) {
-  if (node == nullptr)
-    throw std::runtime_error("documento XML non creato (memoria esaurita)");
-  return node;
-}
-
-xmlNodePtr AddElement(xmlNodePtr parent, const std::string& name, const std::string& text) {
-  return Check(xmlNewTextChild(parent, nullptr, Xml(name), Xml(XmlSafeText(text))));
-}
-
-xmlNodePtr AddElement(xmlNodePtr parent, const std::string& name) {
-  return Check(xmlNewChild(parent, nullptr, Xml(name), nullptr));
-}
-
-void SetAttribute(xmlNodePtr node, const std::string& name, const std::string& value) {
-  if (xmlSetProp(node, Xml(name), Xml(XmlSafeText(value))) == nullptr)
-    throw std::runtime_error("attributo XML non creato (memoria esaurita)");
-}
-
-// An empty document with its root <vaccinazioni>.
-Document NewDocument(xmlNodePtr& root) {
-  Document doc(xmlNewDoc(reinterpret_cast<const xmlChar*>("1.0")));
-  if (!doc)
-    throw std::runtime_error("documento XML non creato (memoria esaurita)");
-  root = Check(xmlNewDocNode(doc.get(), nullptr, Xml("vaccinazioni"), nullptr));
-  xmlDocSetRootElement(doc.get(), root);
-  return doc;
-}
 
 std::string YearText(platform::TDateTime date) {
   auto parts = platform::decode_date(date);
@@ -100,13 +58,13 @@ std::string ListKindWord(TTipoVaccino kind) {
 
 // Stampato to Al, the header of both documents.
 void AddHeader(xmlNodePtr root, const TMainWindowState& w, const std::string& campagna) {
-  AddElement(root, "Stampato", result_tables::DateToText(platform::today()));
-  AddElement(root, "Campagna", campagna);
-  AddElement(root, "MedicoCF", w.FUser.CodiceFiscale());
-  AddElement(root, "MedicoNome", w.FUser.Nome());
-  AddElement(root, "MedicoCognome", w.FUser.Cognome());
-  AddElement(root, "Dal", result_tables::DateToText(w.edt_Dal.Date));
-  AddElement(root, "Al", result_tables::DateToText(w.edt_Al.Date));
+  AddXmlElement(root, "Stampato", result_tables::DateToText(platform::today()));
+  AddXmlElement(root, "Campagna", campagna);
+  AddXmlElement(root, "MedicoCF", w.FUser.CodiceFiscale());
+  AddXmlElement(root, "MedicoNome", w.FUser.Nome());
+  AddXmlElement(root, "MedicoCognome", w.FUser.Cognome());
+  AddXmlElement(root, "Dal", result_tables::DateToText(w.edt_Dal.Date));
+  AddXmlElement(root, "Al", result_tables::DateToText(w.edt_Al.Date));
 }
 
 // The element of a field in the list document: every "à" becomes "a" and
@@ -126,49 +84,10 @@ std::string ListElementName(const std::string& field) {
   return name;
 }
 
-void EnterApplicationDirectory() {
-  const std::string directory = zd_tools::appl_directory();
-  if (chdir(directory.c_str()) != 0) {
-    throw std::runtime_error("cartella di installazione non accessibile (" + directory +
-                             "): " + std::strerror(errno));
-  }
-}
-
-// Writes the whole text, replacing the file, readable by its owner only.
-void WriteOwnerOnly(const std::string& file, const std::string& text) {
-  int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0)
-    throw std::runtime_error("impossibile scrivere " + file + ": " + std::strerror(errno));
-  bool written = fchmod(fd, 0600) == 0;
-  std::size_t done = 0;
-  while (written && done < text.size()) {
-    ssize_t n = write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR)
-      continue;
-    written = n > 0;
-    if (written)
-      done += static_cast<std::size_t>(n);
-  }
-  const int write_error = errno;
-  if (close(fd) != 0 || !written) {
-    throw std::runtime_error("impossibile scrivere " + file + ": " +
-                             std::strerror(written ? errno : write_error));
-  }
-}
-
-// Declares the document (version "1.0", encoding "UTF-8", standalone
-// "yes"), saves it without indentation, and records where it went.
+// Saves the declared document and records where it went.
 std::string SaveSummary(TMainWindowState& w, xmlDocPtr doc) {
-  doc->standalone = 1;
-  xmlChar* buffer = nullptr;
-  int size = 0;
-  xmlDocDumpMemoryEnc(doc, &buffer, &size, "UTF-8");
-  if (buffer == nullptr)
-    throw std::runtime_error("documento XML non serializzato");
-  std::string text(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(size));
-  xmlFree(buffer);
   const std::string file = SummaryXmlName(w);
-  WriteOwnerOnly(file, text);
+  std::string text = SaveXmlOwnerOnly(doc, file);
   w.FFileXml = file;
   w.FFilePdf = DefaultSummaryPdfName(w);
   return text;
@@ -177,7 +96,7 @@ std::string SaveSummary(TMainWindowState& w, xmlDocPtr doc) {
 std::string BuildList(TMainWindowState& w) {
   EnterApplicationDirectory();
   xmlNodePtr root = nullptr;
-  Document doc = NewDocument(root);
+  XmlDocument doc = NewXmlDocument("vaccinazioni", root);
   AddHeader(root, w, ListKindWord(w.FTipoVaccino) + YearText(w.edt_Dal.Date));
 
   TDataSet& table = w.ClientDSVaccini;
@@ -188,13 +107,13 @@ std::string BuildList(TMainWindowState& w) {
     names.push_back(ListElementName(table.Fields()[f].name));
   const int rows = table.RecordCount();
   for (int i = 0; i < rows; ++i) {
-    xmlNodePtr vaccino = AddElement(root, "Vaccino");
+    xmlNodePtr vaccino = AddXmlElement(root, "Vaccino");
     for (int f = 0; f < fields; ++f) {
-      AddElement(vaccino, names[f], table.DisplayText(i, f));
+      AddXmlElement(vaccino, names[f], table.DisplayText(i, f));
       if (names[f] == "Lotto") {
         const std::string lot = table.Text(i, "Lotto");
-        AddElement(vaccino, "numero_lotto", result_tables::LotOrExpiry(lot, false));
-        AddElement(vaccino, "data_scadenza_lotto", result_tables::LotOrExpiry(lot, true));
+        AddXmlElement(vaccino, "numero_lotto", result_tables::LotOrExpiry(lot, false));
+        AddXmlElement(vaccino, "data_scadenza_lotto", result_tables::LotOrExpiry(lot, true));
       }
     }
   }
@@ -218,11 +137,11 @@ class GroupWalk {
     // The first row always opens a group, even with an empty Tipo and
     // Minsan: its categories need a Tipo to sit in.
     if (tipo_ == nullptr || tipo != last_tipo_ || minsan != last_minsan_) {
-      tipo_ = AddElement(root_, "Tipo");
-      SetAttribute(tipo_, "Code", std::to_string(++groups_));
-      SetAttribute(tipo_, "Nome", tipo);
-      SetAttribute(tipo_, "Minsan", minsan);
-      SetAttribute(tipo_, "Farmaco", t.TextOf(row, "Farmaco"));
+      tipo_ = AddXmlElement(root_, "Tipo");
+      SetXmlAttribute(tipo_, "Code", std::to_string(++groups_));
+      SetXmlAttribute(tipo_, "Nome", tipo);
+      SetXmlAttribute(tipo_, "Minsan", minsan);
+      SetXmlAttribute(tipo_, "Farmaco", t.TextOf(row, "Farmaco"));
       last_tipo_ = tipo;
       last_minsan_ = minsan;
       last_categoria_.reset();
@@ -230,20 +149,20 @@ class GroupWalk {
     }
     bool new_categoria = !last_categoria_ || categoria != *last_categoria_;
     if (new_categoria) {
-      categoria_ = AddElement(tipo_, "Categoria");
-      SetAttribute(categoria_, "Nome", t.TextOf(row, "Categoria Descrizione"));
-      SetAttribute(categoria_, "Code", categoria);
+      categoria_ = AddXmlElement(tipo_, "Categoria");
+      SetXmlAttribute(categoria_, "Nome", t.TextOf(row, "Categoria Descrizione"));
+      SetXmlAttribute(categoria_, "Code", categoria);
       last_categoria_ = categoria;
       last_band_.clear();
     }
     if (new_categoria || band != last_band_) {
-      band_ = AddElement(categoria_, "Fascia");
-      SetAttribute(band_, "Nome", band);
+      band_ = AddXmlElement(categoria_, "Fascia");
+      SetXmlAttribute(band_, "Nome", band);
       run_ = 1;
-      SetAttribute(band_, "Value", "1");
+      SetXmlAttribute(band_, "Value", "1");
       last_band_ = band;
     } else {
-      SetAttribute(band_, "Value", std::to_string(++run_));
+      SetXmlAttribute(band_, "Value", std::to_string(++run_));
     }
   }
 
@@ -265,7 +184,7 @@ std::string BuildGroups(TMainWindowState& w) {
   TDataSet& table = w.ClientDSVaccini;
   table.SetIndexName("ClientDSVacciniIndex2");
   xmlNodePtr root = nullptr;
-  Document doc = NewDocument(root);
+  XmlDocument doc = NewXmlDocument("vaccinazioni", root);
   w.FFascia.BandsToXml(root);
   AddHeader(root, w, GroupedKindWord(w) + YearText(w.edt_Dal.Date) + "/" + YearText(w.edt_Al.Date));
   GroupWalk walk(root);

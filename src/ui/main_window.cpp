@@ -382,10 +382,10 @@ void MainWindow::Connect() {
   connect(findChild<QPushButton*>("btn_Esci"), &QPushButton::clicked, this,
           [this] { Handle([this] { form_->btn_EsciClick(); }); });
   // The commands; each keeps the window still while it runs (TForm1::Run).
-  // The buttons of the commands still to come are connected with them.
   for (auto [name, command] :
        {std::pair{"btn_Carica", &TForm1::btn_CaricaClick},
         std::pair{"btn_EstraiNoVax", &TForm1::btn_EstraiNoVaxClick},
+        std::pair{"btn_Salva", &TForm1::btn_SalvaClick},
         std::pair{"btn_save", &TForm1::btn_saveClick},
         std::pair{"btn_save_csv", &TForm1::btn_save_csvClick},
         std::pair{"btn_vaccinabili", &TForm1::btn_vaccinabiliClick},

@@ -1,7 +1,5 @@
 #include "eligible_reports/eligible_reports_fixture.h"
 
-#include <libxml/parser.h>
-#include <libxml/tree.h>
 #include <stdio.h>
 
 #include <algorithm>
@@ -12,36 +10,10 @@
 #include <nlohmann/json.hpp>
 
 #include "foundation/tools.h"
+#include "support/sheet_cells.h"
 
 namespace eligible_reports_test {
-namespace {
-
 namespace fs = std::filesystem;
-
-void OutlineOf(xmlNodePtr node, int depth, std::string& out) {
-  out += std::string(static_cast<std::size_t>(depth) * 2, ' ');
-  out += reinterpret_cast<const char*>(node->name);
-  for (xmlAttrPtr attr = node->properties; attr != nullptr; attr = attr->next) {
-    xmlChar* value = xmlNodeGetContent(reinterpret_cast<xmlNodePtr>(attr));
-    out += std::string(" ") + reinterpret_cast<const char*>(attr->name) + "=\"" +
-           reinterpret_cast<const char*>(value) + "\"";
-    xmlFree(value);
-  }
-  std::string text;
-  for (xmlNodePtr child = node->children; child != nullptr; child = child->next) {
-    if (child->type == XML_TEXT_NODE)
-      text += reinterpret_cast<const char*>(child->content);
-  }
-  if (!text.empty())
-    out += ": " + text;
-  out += "\n";
-  for (xmlNodePtr child = node->children; child != nullptr; child = child->next) {
-    if (child->type == XML_ELEMENT_NODE)
-      OutlineOf(child, depth + 1, out);
-  }
-}
-
-}  // namespace
 
 std::string XlsSheet::Text(int row, int col) const {
   auto it = cells.find({row, col});
@@ -49,22 +21,11 @@ std::string XlsSheet::Text(int row, int col) const {
 }
 
 std::vector<std::string> XlsSheet::Row(int row) const {
-  int last = -1;
-  for (const auto& [at, cell] : cells) {
-    if (at.first == row)
-      last = std::max(last, at.second);
-  }
-  std::vector<std::string> texts;
-  for (int col = 0; col <= last; ++col)
-    texts.push_back(Text(row, col));
-  return texts;
+  return test_support::RowTexts(cells, row, [this](int r, int c) { return Text(r, c); });
 }
 
 int XlsSheet::LastRow() const {
-  int last = -1;
-  for (const auto& [at, cell] : cells)
-    last = std::max(last, at.first);
-  return last;
+  return test_support::LastRowOf(cells);
 }
 
 XlsBook ReadWithXlrd(const std::string& path) {
@@ -164,16 +125,6 @@ std::vector<std::string> EligibleReportsTest::installation_listing() const {
     names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
-}
-
-std::string Outline(const std::string& file) {
-  xmlDocPtr doc = xmlReadFile(file.c_str(), nullptr, XML_PARSE_NONET);
-  if (doc == nullptr)
-    return "";
-  std::string out;
-  OutlineOf(xmlDocGetRootElement(doc), 0, out);
-  xmlFreeDoc(doc);
-  return out;
 }
 
 std::string FileText(const std::string& path) {

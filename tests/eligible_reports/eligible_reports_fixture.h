@@ -12,6 +12,7 @@
 
 #include "campaign/vaccine_kinds.h"
 #include "platform/scripted_fo_engine.h"
+#include "support/xml_outline.h"
 #include "window/main_window_fixture.h"
 
 namespace eligible_reports_test {
@@ -77,10 +78,8 @@ class EligibleReportsTest : public main_test::MainWindowTest {
   platform::ScriptedFOEngine* engine_ = nullptr;
 };
 
-// The document of an XML file, one line per element indented by depth: the
-// name, each attribute as name="value" in document order, then ": " and the
-// element's own text when it has any. "" when the file does not parse.
-std::string Outline(const std::string& file);
+// The document of an XML file as test_support::Outline shows it.
+using test_support::Outline;
 
 // The whole content of a file, "" when it cannot be read.
 std::string FileText(const std::string& path);

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "main/frmAmbulatorio.h"
+#include "support/sheet_cells.h"
 
 namespace reports_test {
 
@@ -25,22 +26,11 @@ std::string XlsSheet::Text(int row, int col) const {
 }
 
 std::vector<std::string> XlsSheet::Row(int row) const {
-  int last = -1;
-  for (const auto& [at, cell] : cells) {
-    if (at.first == row)
-      last = std::max(last, at.second);
-  }
-  std::vector<std::string> texts;
-  for (int col = 0; col <= last; ++col)
-    texts.push_back(Text(row, col));
-  return texts;
+  return test_support::RowTexts(cells, row, [this](int r, int c) { return Text(r, c); });
 }
 
 int XlsSheet::LastRow() const {
-  int last = -1;
-  for (const auto& [at, cell] : cells)
-    last = std::max(last, at.first);
-  return last;
+  return test_support::LastRowOf(cells);
 }
 
 bool XlsSheet::Bold(int row, int col) const {

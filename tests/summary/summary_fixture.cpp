@@ -1,8 +1,5 @@
 #include "summary/summary_fixture.h"
 
-#include <libxml/parser.h>
-#include <libxml/tree.h>
-
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -12,34 +9,7 @@
 #include "foundation/tools.h"
 
 namespace summary_test {
-namespace {
-
 namespace fs = std::filesystem;
-
-void OutlineOf(xmlNodePtr node, int depth, std::string& out) {
-  out += std::string(static_cast<std::size_t>(depth) * 2, ' ');
-  out += reinterpret_cast<const char*>(node->name);
-  for (xmlAttrPtr attr = node->properties; attr != nullptr; attr = attr->next) {
-    xmlChar* value = xmlNodeGetContent(reinterpret_cast<xmlNodePtr>(attr));
-    out += std::string(" ") + reinterpret_cast<const char*>(attr->name) + "=\"" +
-           reinterpret_cast<const char*>(value) + "\"";
-    xmlFree(value);
-  }
-  std::string text;
-  for (xmlNodePtr child = node->children; child != nullptr; child = child->next) {
-    if (child->type == XML_TEXT_NODE)
-      text += reinterpret_cast<const char*>(child->content);
-  }
-  if (!text.empty())
-    out += ": " + text;
-  out += "\n";
-  for (xmlNodePtr child = node->children; child != nullptr; child = child->next) {
-    if (child->type == XML_ELEMENT_NODE)
-      OutlineOf(child, depth + 1, out);
-  }
-}
-
-}  // namespace
 
 SummaryTest::SummaryTest() {
   const fs::path sheets = fs::path(VACCINAZIONI_SOURCE_DIR) / "installation" / "xslt";
@@ -109,16 +79,6 @@ platform::ScriptedFOEngine& SummaryTest::script_engine() {
 
 std::string SummaryTest::in_installation(const std::string& name) const {
   return installation_.directory() + name;
-}
-
-std::string Outline(const std::string& file) {
-  xmlDocPtr doc = xmlReadFile(file.c_str(), nullptr, XML_PARSE_NONET);
-  if (doc == nullptr)
-    return "";
-  std::string out;
-  OutlineOf(xmlDocGetRootElement(doc), 0, out);
-  xmlFreeDoc(doc);
-  return out;
 }
 
 std::string ReadFile(const std::string& file) {

@@ -15,6 +15,7 @@
 #include "eligible/eligible_fixture.h"
 #include "foundation/tools.h"
 #include "foundation/zd_tools.h"
+#include "platform/zorvane_server.h"
 
 namespace {
 
@@ -434,9 +435,11 @@ TEST_F(LostHost, AHungServerEndsTheRunAtThatPatient) {
   open();
   run();
   const std::vector<std::string> complete = Rows(form().PazientiDS);
-  form().FSession->set_tempo_limite(std::chrono::milliseconds(300));
+  // Only the calls to the stopped server wait the shorter time, so a loaded
+  // machine cannot time out the patient before it.
   screen_.on_events = [&] {
     if (form().btn_vaccinabili.Caption == "2 di 3") {
+      form().FSession->set_tempo_limite(std::chrono::milliseconds(500));
       EXPECT_TRUE(SignalTheServer(SIGSTOP));
     }
   };
@@ -448,6 +451,7 @@ TEST_F(LostHost, AHungServerEndsTheRunAtThatPatient) {
 
   screen_.on_events = nullptr;
   screen_.clear_records();
+  form().FSession->set_tempo_limite(platform::ZorvaneServer::kDefaultTimeLimit);
   EXPECT_TRUE(run().done());
   EXPECT_EQ(Rows(form().PazientiDS), complete);
 }

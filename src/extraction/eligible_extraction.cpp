@@ -155,7 +155,8 @@ TCommandResult TEligibleRun::Run() {
       w_.btn_vaccinabili.Caption = std::to_string(i) + " di " + std::to_string(patients);
       platform::desktop().process_events();
       ++result.rows_walked;
-      // The patient list went with a lost server: nothing more to walk.
+      // A failing skip ends the walk; so does a lost server, whose patient
+      // list went with it.
       if (Walk() == TOutcome::kLost || !session_.skip() || !watch_.Intact())
         break;
     }

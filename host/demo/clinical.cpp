@@ -240,8 +240,8 @@ PatientTraits History::make(std::size_t i, Showcase role) {
       add_exemption(i, "M100", today() - days(random_.between(400, 3000)), std::nullopt);
       break;
     case Showcase::kAsthma:
-      add_problem(i, "493.9", "Asma, non specificata", today() - days(random_.between(400, 3000)),
-                  std::nullopt);
+      add_problem(i, "493.9", "Asma, forma non precisata",
+                  today() - days(random_.between(400, 3000)), std::nullopt);
       break;
     case Showcase::kChronicHepatitisB:
       add_problem(i, "070.32", "Epatite virale B cronica senza menzione di coma epatico",

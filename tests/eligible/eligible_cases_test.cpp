@@ -180,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The name is cut to the width of Diagnosi, 30 characters.
         RuleCase{"long_name",
                  tvInfluenza,
-                 Problem("585.9", "Malattia renale cronica, stadio non specificato"),
+                 Problem("585.9", "Malattia renale cronica, stadio non precisato"),
                  {true, "2", "", "585.9", "Malattia renale cronica, stadi"}}));
 
 INSTANTIATE_TEST_SUITE_P(

@@ -26,6 +26,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "demo/generator.h"
@@ -451,6 +452,9 @@ int main(int argc, char** argv) {
     Options options = parse(argc, argv);
     test_support::TestInstallation installation;
     Practice practice = install_practice(installation);
+    // The program's registry file is old; one written in the last two
+    // seconds is read again at every test of a switch.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
     std::vector<Summary> rows;
     for (const std::string& placement : options.placements) {
       rows.push_back(

@@ -11,8 +11,6 @@
 namespace extraction {
 namespace {
 
-constexpr const char* kHostDate = "yyyy-mm-dd";
-
 // The host's refusal mark; a lower-case "x" is no refusal.
 constexpr const char* kRefused = "X";
 
@@ -32,10 +30,6 @@ constexpr int kPregnancyTo = 300;
 constexpr const char* kOccupation = "3550";
 constexpr const char* kLatestResult = "-1";
 
-std::string HostDate(platform::TDateTime date) {
-  return tools::format_date_locale(date, kHostDate);
-}
-
 std::string Trimmed(const std::string& text) {
   const auto blank = [](char c) { return static_cast<unsigned char>(c) <= 32; };
   std::size_t first = 0;
@@ -54,19 +48,6 @@ std::string AsciiUpper(std::string text) {
   }
   return text;
 }
-
-// Gives a button its caption back however the run ends.
-class TCaptionKeeper {
- public:
-  explicit TCaptionKeeper(TButton& button) : button_(button), caption_(button.Caption) {}
-  ~TCaptionKeeper() { button_.Caption = caption_; }
-  TCaptionKeeper(const TCaptionKeeper&) = delete;
-  TCaptionKeeper& operator=(const TCaptionKeeper&) = delete;
-
- private:
-  TButton& button_;
-  std::string caption_;
-};
 
 // What the run knows of the current patient; a fresh one for each patient.
 struct TPatient {

@@ -42,4 +42,8 @@ void THostWatch::ReportIncomplete() {
                      platform::MB_OK | platform::MB_ICONWARNING);
 }
 
+std::string HostDate(platform::TDateTime date) {
+  return tools::format_date_locale(date, kHostDate);
+}
+
 }  // namespace extraction

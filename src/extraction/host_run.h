@@ -15,7 +15,9 @@
 
 #include <string>
 
+#include "form/controls.h"
 #include "foundation/zd_wrap_zorvapat.h"
+#include "platform/clock.h"
 
 namespace extraction {
 
@@ -64,6 +66,25 @@ class THostWatch {
   Tzd_wrap_zorvapat& session_;
   int restarts_;
   pid_t server_;
+};
+
+// How the host writes dates, in its attributes and its filters.
+inline constexpr const char* kHostDate = "yyyy-mm-dd";
+
+// A date as the host's filters write it.
+std::string HostDate(platform::TDateTime date);
+
+// Gives a button its caption back however the run ends.
+class TCaptionKeeper {
+ public:
+  explicit TCaptionKeeper(TButton& button) : button_(button), caption_(button.Caption) {}
+  ~TCaptionKeeper() { button_.Caption = caption_; }
+  TCaptionKeeper(const TCaptionKeeper&) = delete;
+  TCaptionKeeper& operator=(const TCaptionKeeper&) = delete;
+
+ private:
+  TButton& button_;
+  std::string caption_;
 };
 
 }  // namespace extraction

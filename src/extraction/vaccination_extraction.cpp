@@ -11,8 +11,6 @@
 namespace extraction {
 namespace {
 
-constexpr const char* kHostDate = "yyyy-mm-dd";
-
 // The host's refusal mark; a lower-case "x" is no refusal.
 constexpr const char* kRefused = "X";
 
@@ -26,23 +24,6 @@ constexpr int kSecondDoseAgeLimit = 10;
 // Descriptions of the health category and of the condition are cut here,
 // whatever the width of their fields.
 constexpr int kDescriptionLength = 60;
-
-std::string HostDate(platform::TDateTime date) {
-  return tools::format_date_locale(date, kHostDate);
-}
-
-// Gives a button its caption back however the run ends.
-class TCaptionKeeper {
- public:
-  explicit TCaptionKeeper(TButton& button) : button_(button), caption_(button.Caption) {}
-  ~TCaptionKeeper() { button_.Caption = caption_; }
-  TCaptionKeeper(const TCaptionKeeper&) = delete;
-  TCaptionKeeper& operator=(const TCaptionKeeper&) = delete;
-
- private:
-  TButton& button_;
-  std::string caption_;
-};
 
 // One run: its inputs noted at the start, its host objects, and the
 // prescriber cache. The host calls of a row are made in the order below.

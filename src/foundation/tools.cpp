@@ -14,6 +14,7 @@
 #include "platform/codepage.h"
 #include "platform/desktop.h"
 #include "platform/locale_profile.h"
+#include "platform/text.h"
 #include "platform/xslt_converter.h"
 
 namespace tools {
@@ -25,28 +26,6 @@ constexpr std::string_view kDigits = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 constexpr std::string_view kHexDigits = "0123456789ABCDEF";
 constexpr const char* kRadixMessage =
     ": radice conversione non consentita ( deve essere >= 2 e <= 36 )";
-
-bool is_blank_char(char c) {
-  return static_cast<unsigned char>(c) <= 32;
-}
-
-char upper_ascii(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-char lower_ascii(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-std::string trim(const std::string& text) {
-  std::size_t begin = 0;
-  std::size_t end = text.size();
-  while (begin < end && is_blank_char(text[begin]))
-    ++begin;
-  while (end > begin && is_blank_char(text[end - 1]))
-    --end;
-  return text.substr(begin, end - begin);
-}
 
 // Position from 1 of `c` in `set` at or after `start`, 0 when absent or when
 // `start` lies outside the set.
@@ -117,9 +96,9 @@ class DateFormatter {
     std::size_t i = 0;
     while (i < pattern.size()) {
       const char c = pattern[i];
-      const char lower = lower_ascii(c);
+      const char lower = text::ascii_lower(c);
       std::size_t run = 1;
-      while (i + run < pattern.size() && lower_ascii(pattern[i + run]) == lower)
+      while (i + run < pattern.size() && text::ascii_lower(pattern[i + run]) == lower)
         ++run;
       if (c == '\'' || c == '"') {
         const std::size_t close = pattern.find(c, i + 1);
@@ -136,7 +115,7 @@ class DateFormatter {
 
  private:
   std::string field(char original, std::size_t run, int depth) {
-    const char letter = lower_ascii(original);
+    const char letter = text::ascii_lower(original);
     const platform::LocaleProfile& profile = platform::locale_profile();
     // "m" right after an hour (separators between them aside) means minutes.
     const bool after_hour = last_was_hour_;
@@ -277,7 +256,7 @@ std::int32_t string2int(const std::string& text, int radix) {
       set_last_error(prefix + kRadixMessage);
       return 0;
     }
-    std::string digits = trim(text);
+    std::string digits(text::trim(text));
     if (digits.empty())
       return 0;
     int sign = 1;
@@ -288,7 +267,7 @@ std::int32_t string2int(const std::string& text, int radix) {
     // Accumulates modulo 2^32, as a 32-bit register would.
     std::uint32_t value = 0;
     for (char c : digits) {
-      const std::size_t found = kDigits.find(upper_ascii(c));
+      const std::size_t found = kDigits.find(text::ascii_upper(c));
       if (found == std::string_view::npos) {
         set_last_error(prefix + ": carattere non consentito (not found)");
         return 0;
@@ -350,11 +329,9 @@ std::string string2hex(const std::string& text) {
 
 bool string2bool(const std::string& text) {
   try {
-    std::string value = trim(text);
+    const std::string value = text::ascii_lower(text::trim(text));
     if (value.empty())
       return false;
-    for (char& c : value)
-      c = lower_ascii(c);
     const char first = value[0];
     return first == 't' || first == 's' || first == 'y' || first == '1' || value == ".t.";
   } catch (...) {
@@ -377,11 +354,7 @@ bool ends_with(const std::string& text, const std::string& suffix) {
 }
 
 bool is_blank(const std::string& text) {
-  for (char c : text) {
-    if (!is_blank_char(c))
-      return false;
-  }
-  return true;
+  return text::is_blank(text);
 }
 
 std::string reg_read_string(platform::RegistryRoot root, const std::string& key_path,

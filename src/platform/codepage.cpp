@@ -152,13 +152,6 @@ std::string utf16_to_utf8(std::u16string_view utf16) {
   return out;
 }
 
-std::size_t utf8_length(std::string_view utf8) {
-  std::size_t n = 0;
-  for (std::size_t pos = 0; pos < utf8.size(); ++n)
-    next_code_point(utf8, pos);
-  return n;
-}
-
 bool is_latin1(std::string_view utf8) {
   for (std::size_t pos = 0; pos < utf8.size();) {
     if (next_code_point(utf8, pos) > 0xFF)

@@ -7,7 +7,6 @@
 #ifndef VACCINAZIONI_PLATFORM_CODEPAGE_H_
 #define VACCINAZIONI_PLATFORM_CODEPAGE_H_
 
-#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -33,9 +32,6 @@ std::string utf16_to_utf8(std::u16string_view utf16);
 
 // Appends the UTF-8 form of one code point to out.
 void append_utf8(std::string& out, char32_t code_point);
-
-// Number of characters (code points) of a UTF-8 text.
-std::size_t utf8_length(std::string_view utf8);
 
 // True when every character of the text is below U+0100 (Latin-1), so that
 // one byte per character holds it in a BIFF8 compressed string.

@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/text.h"
+
 namespace platform {
 namespace {
 
@@ -42,14 +44,6 @@ constexpr FontFile kFonts[] = {
     {"DejaVuSansCondensed-Oblique.ttf", "DejaVu Sans Condensed", "italic", "normal"},
     {"DejaVuSansCondensed-BoldOblique.ttf", "DejaVu Sans Condensed", "italic", "bold"},
 };
-
-bool is_blank(const std::string& text) {
-  for (char c : text) {
-    if (static_cast<unsigned char>(c) > ' ')
-      return false;
-  }
-  return true;
-}
 
 // A directory only this user can enter, removed with everything in it when
 // the object ends.
@@ -219,7 +213,7 @@ void FopEngine::Say(bool failed, const std::string& text) const {
 }
 
 bool FopEngine::RenderToPath(const std::string& fo_text, const std::string& pdf_path) {
-  if (is_blank(fo_text)) {
+  if (text::is_blank(fo_text)) {
     Say(true, std::string(kPrefix) + "testo XSL-FO assente (" + pdf_path + ")");
     return false;
   }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/codepage.h"
+#include "platform/text.h"
 
 namespace platform {
 namespace {
@@ -29,15 +30,6 @@ struct Value {
 // value name -> value. The default value has the name "".
 using Keys = std::map<std::string, std::map<std::string, Value>>;
 
-std::string lower_ascii(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z')
-      c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
-
 std::string_view trim_blanks(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
     text.remove_prefix(1);
@@ -49,7 +41,7 @@ std::string_view trim_blanks(std::string_view text) {
 std::string canonical_key(std::string_view path) {
   while (!path.empty() && path.back() == '\\')
     path.remove_suffix(1);
-  return lower_ascii(path);
+  return text::ascii_lower(path);
 }
 
 bool is_known_root(std::string_view canonical) {
@@ -160,7 +152,7 @@ bool parse_value_line(const std::vector<std::string_view>& lines, std::size_t& n
   if (rest.empty() || rest[0] != '=')
     return false;
   rest = trim_blanks(rest.substr(1));
-  const std::string key = lower_ascii(name);
+  const std::string key = text::ascii_lower(name);
   if (rest == "-") {
     values.erase(key);
     return true;
@@ -258,7 +250,7 @@ std::string full_key(RegistryRoot root, std::string_view key_path) {
   // dialog writes "\SOFTWARE\Brelloni".
   while (!key_path.empty() && key_path.front() == '\\')
     key_path.remove_prefix(1);
-  std::string path = lower_ascii(registry_root_name(root));
+  std::string path = text::ascii_lower(registry_root_name(root));
   const std::string rest = canonical_key(key_path);
   if (!rest.empty())
     path += "\\" + rest;
@@ -385,7 +377,7 @@ std::optional<std::string> find_string(const Keys& keys, RegistryRoot root,
   const auto key = keys.find(full_key(root, key_path));
   if (key == keys.end())
     return std::nullopt;
-  const std::string name = value_name == "@" ? std::string() : lower_ascii(value_name);
+  const std::string name = value_name == "@" ? std::string() : text::ascii_lower(value_name);
   const auto value = key->second.find(name);
   if (value == key->second.end() || !value->second.is_string)
     return std::nullopt;

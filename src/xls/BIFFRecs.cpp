@@ -4,6 +4,7 @@
 
 #include "platform/codepage.h"
 #include "platform/locale_profile.h"
+#include "platform/text.h"
 #include "xls/byte_coding.h"
 
 namespace BIFFRecs {
@@ -117,7 +118,7 @@ Bytes format_record(std::uint16_t number, std::string_view code, TXLSVersion ver
   Bytes data;
   append16(data, number);
   if (version == xls97) {
-    TBiff8Text text = biff8_text(clip_chars(code, kMaxNameLength));
+    TBiff8Text text = biff8_text(text::utf8_prefix(code, kMaxNameLength));
     append16(data, static_cast<unsigned>(text.Chars));
     data.push_back(text.Wide ? 0x01 : 0x00);
     data.insert(data.end(), text.Bytes.begin(), text.Bytes.end());
@@ -376,7 +377,7 @@ std::vector<std::uint8_t> font_record(const TExcelFont& font, TXLSVersion versio
   data.push_back(0);  // family
   data.push_back(font.Charset);
   data.push_back(0);  // reserved
-  const std::string_view name = clip_chars(font.Name, kMaxNameLength);
+  const std::string_view name = text::utf8_prefix(font.Name, kMaxNameLength);
   if (version == xls97) {
     // Font names are always written as 16-bit characters.
     std::u16string units = platform::utf8_to_utf16(name);
@@ -451,19 +452,6 @@ TBiff8Text biff8_text(std::string_view utf8) {
       text.Bytes.push_back(static_cast<char>(u >> 8));
   }
   return text;
-}
-
-std::string_view clip_chars(std::string_view utf8, std::size_t max_chars) {
-  std::size_t chars = 0;
-  for (std::size_t i = 0; i < utf8.size(); ++i) {
-    // Every byte that does not continue a sequence starts a character.
-    if ((static_cast<unsigned char>(utf8[i]) & 0xC0) != 0x80) {
-      if (chars == max_chars)
-        return utf8.substr(0, i);
-      ++chars;
-    }
-  }
-  return utf8;
 }
 
 }  // namespace BIFFRecs

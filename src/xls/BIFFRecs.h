@@ -214,9 +214,6 @@ struct TBiff8Text {
 };
 TBiff8Text biff8_text(std::string_view utf8);
 
-// The first `max_chars` characters of a UTF-8 text, never cutting a character.
-std::string_view clip_chars(std::string_view utf8, std::size_t max_chars);
-
 }  // namespace BIFFRecs
 
 #endif  // VACCINAZIONI_XLS_BIFFRECS_H_

@@ -5,6 +5,7 @@
 #include "platform/codepage.h"
 #include "platform/locale_profile.h"
 #include "platform/output_file.h"
+#include "platform/text.h"
 #include "xls/byte_coding.h"
 #include "xls/compound_document.h"
 #include "xls/record_numbers.h"
@@ -38,11 +39,6 @@ std::string out_of_range(const std::string& where) {
 
 std::string cell_message(int Row, int Col, const std::string& text) {
   return "Cell R" + std::to_string(Row) + ",C" + std::to_string(Col) + ": " + text;
-}
-
-bool is_blank(const std::string& text) {
-  return std::all_of(text.begin(), text.end(),
-                     [](char c) { return static_cast<unsigned char>(c) <= 32; });
 }
 
 std::size_t utf16_length(std::string_view utf8) {
@@ -165,8 +161,7 @@ void TCustomXLSWrite::write_direct(std::uint16_t number, const std::vector<std::
 
 std::string TCustomXLSWrite::sheet_name_bytes(const std::string& name, bool& wide) const {
   if (version_ == xls97) {
-    BIFFRecs::TBiff8Text text =
-        BIFFRecs::biff8_text(BIFFRecs::clip_chars(name, kMaxSheetNameChars));
+    BIFFRecs::TBiff8Text text = BIFFRecs::biff8_text(text::utf8_prefix(name, kMaxSheetNameChars));
     wide = text.Wide;
     if (wide && text.Chars > kMaxSheetNameChars)
       text.Bytes.resize(2 * kMaxSheetNameChars);
@@ -575,7 +570,7 @@ void TCustomXLSWrite::Open() {
   }
   if (FileIsOpen())
     throw EXLSError("File is allready open");
-  if (is_blank(FileName))
+  if (text::is_blank(FileName))
     throw EXLSError("Filename is missing");
 
   sheets_begun_ = 0;

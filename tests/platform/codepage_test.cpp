@@ -53,7 +53,7 @@ TEST(CodepageTest, EveryCp1252ByteSurvivesARoundTrip) {
     all += static_cast<char>(b);
   const std::string utf8 = cp1252_to_utf8(all);
   EXPECT_EQ(utf8_to_cp1252(utf8), all);
-  EXPECT_EQ(utf8_length(utf8), all.size());
+  EXPECT_EQ(utf8_to_code_points(utf8).size(), all.size());
 }
 
 TEST(CodepageTest, Utf16RoundTripAndSurrogates) {
@@ -67,12 +67,10 @@ TEST(CodepageTest, Utf16RoundTripAndSurrogates) {
   EXPECT_EQ(utf16_to_utf8(u"\xD800x"), "\xEF\xBF\xBDx");  // lone surrogate
 }
 
-TEST(CodepageTest, Latin1AndLength) {
+TEST(CodepageTest, Latin1) {
   EXPECT_TRUE(is_latin1("Citt\xC3\xA0 \xC3\xBF"));  // à ÿ
   EXPECT_FALSE(is_latin1("\xE2\x82\xAC"));          // €
   EXPECT_FALSE(is_latin1("a\xE2\x80\x99"));         // ’
-  EXPECT_EQ(utf8_length("Citt\xC3\xA0"), 5u);
-  EXPECT_EQ(utf8_length(""), 0u);
 }
 
 TEST(CodepageTest, RandomBytesNeverBreakTheConversions) {
@@ -85,7 +83,7 @@ TEST(CodepageTest, RandomBytesNeverBreakTheConversions) {
     EXPECT_LE(cp.size(), bytes.size());
     const std::string utf8 = cp1252_to_utf8(cp);
     EXPECT_EQ(utf8_to_cp1252(utf8), cp);
-    EXPECT_EQ(utf8_to_utf16(utf8).size(), utf8_length(utf8));
+    EXPECT_EQ(utf8_to_utf16(utf8).size(), utf8_to_code_points(utf8).size());
   }
 }
 

@@ -331,8 +331,6 @@ TEST(BIFFRecsTest, Biff8TextForms) {
     EXPECT_EQ(text.Chars, c.chars) << c.utf8;
     EXPECT_EQ(hex(text.Bytes), c.bytes) << c.utf8;
   }
-  EXPECT_EQ(clip_chars("\xC3\xA0\xC3\xA8x", 2), "\xC3\xA0\xC3\xA8");
-  EXPECT_EQ(clip_chars("ab", 5), "ab");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "extraction/risk_codes.h"
 #include "foundation/tools.h"
 #include "platform/desktop.h"
+#include "platform/text.h"
 
 namespace extraction {
 namespace {
@@ -29,25 +30,6 @@ constexpr int kPregnancyTo = 300;
 // The occupation assessment; its result begins with the occupation's code.
 constexpr const char* kOccupation = "3550";
 constexpr const char* kLatestResult = "-1";
-
-std::string Trimmed(const std::string& text) {
-  const auto blank = [](char c) { return static_cast<unsigned char>(c) <= 32; };
-  std::size_t first = 0;
-  std::size_t last = text.size();
-  while (first < last && blank(text[first]))
-    ++first;
-  while (last > first && blank(text[last - 1]))
-    --last;
-  return text.substr(first, last - first);
-}
-
-std::string AsciiUpper(std::string text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z')
-      c = static_cast<char>(c - 'a' + 'A');
-  }
-  return text;
-}
 
 // What the run knows of the current patient; a fresh one for each patient.
 struct TPatient {
@@ -152,7 +134,7 @@ TCommandResult TEligibleRun::Run() {
 // The current patient of the host's list: passed over, judged, and kept
 // with the first reason found.
 TEligibleRun::TOutcome TEligibleRun::Walk() {
-  if (AsciiUpper(PatientAttribute("convenzione_ssn")) != "S" ||
+  if (text::ascii_upper(PatientAttribute("convenzione_ssn")) != "S" ||
       !tools::is_blank(PatientAttribute("decesso\\data_evento"))) {
     return Checked(TOutcome::kPassedOver);
   }
@@ -200,7 +182,8 @@ void TEligibleRun::ReadPatient(TPatient& p) {
   p.email = PatientAttribute("persona\\e-mail");
   p.birth = tools::string2date(PatientAttribute("data_nascita"), kHostDate);
   p.age = fascia::AgeByYear(p.birth, now_);
-  p.occupation = Trimmed(session_.risultato_accertamento(kOccupation, kLatestResult));
+  p.occupation =
+      std::string(text::trim(session_.risultato_accertamento(kOccupation, kLatestResult)));
 }
 
 void TEligibleRun::JudgeByExemptions(TPatient& p) {

@@ -7,6 +7,7 @@
 #include "extraction/host_run.h"
 #include "foundation/tools.h"
 #include "platform/desktop.h"
+#include "platform/text.h"
 
 namespace extraction {
 namespace {
@@ -284,14 +285,6 @@ std::string TVaccinationRun::SecondDose(const std::string& key, platform::TDateT
   return second;
 }
 
-// Characters of a UTF-8 text.
-std::size_t Characters(const std::string& text) {
-  std::size_t count = 0;
-  for (char c : text)
-    count += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
-  return count;
-}
-
 }  // namespace
 
 TCommandResult ExtractVaccinations(TMainWindowState& w) {
@@ -307,7 +300,7 @@ TCommandResult ExtractVaccinations(TMainWindowState& w) {
 std::string UserAttribute(Tzd_wrap_zorvapat& session, const std::string& id,
                           const std::string& attribute) {
   const std::string h = session.get_hl_professionista();
-  const std::string userid = Characters(id) == 7 ? tools::string2hex(id) : id;
+  const std::string userid = text::utf8_length(id) == 7 ? tools::string2hex(id) : id;
   const int n = tools::string2int(session.call_method_pipe(h, "carica", "userid=" + userid), 10);
   return n > 0 ? session.call_method_pipe(h, "leggi_attributo", attribute) : "";
 }

@@ -6,31 +6,9 @@
 #include <optional>
 #include <utility>
 
+#include "platform/text.h"
+
 namespace {
-
-char AsciiLower(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool SameName(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return AsciiLower(x) == AsciiLower(y);
-         });
-}
-
-bool IsBlank(char c) {
-  return static_cast<unsigned char>(c) <= ' ';
-}
-
-std::string_view Trim(std::string_view text) {
-  while (!text.empty() && IsBlank(text.front())) {
-    text.remove_prefix(1);
-  }
-  while (!text.empty() && IsBlank(text.back())) {
-    text.remove_suffix(1);
-  }
-  return text;
-}
 
 // A stored date is a whole day; anything that is not a number is no date.
 platform::TDateTime WholeDay(platform::TDateTime value) {
@@ -66,7 +44,7 @@ bool ReadNumber(std::string_view text, std::size_t& pos, std::size_t max_digits,
 // A "dd/MM/yyyy" text (day and month of one or two digits, the year of four)
 // as a date; "" is date 0; nothing for any other text or a day that does not exist.
 std::optional<platform::TDateTime> ParseDate(std::string_view text) {
-  text = Trim(text);
+  text = text::trim(text);
   if (text.empty()) {
     return 0.0;
   }
@@ -91,15 +69,7 @@ std::string CutToWidth(const std::string& text, int width) {
   if (width <= 0) {
     return "";
   }
-  // A character begins at every byte that is not a continuation byte
-  // (10xxxxxx); the cut falls on the first byte of character width + 1.
-  int characters = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 && ++characters > width) {
-      return text.substr(0, i);
-    }
-  }
-  return text;
+  return std::string(text::utf8_prefix(text, static_cast<std::size_t>(width)));
 }
 
 TDataSet::TDataSet(std::vector<TFieldDef> fields)
@@ -107,7 +77,7 @@ TDataSet::TDataSet(std::vector<TFieldDef> fields)
 
 int TDataSet::FieldIndex(std::string_view name) const {
   for (std::size_t i = 0; i < fields_.size(); ++i) {
-    if (SameName(fields_[i].name, name)) {
+    if (text::equal_ignoring_ascii_case(fields_[i].name, name)) {
       return static_cast<int>(i);
     }
   }
@@ -198,9 +168,9 @@ void TDataSet::Clear() {
 
 void TDataSet::AddIndex(const std::string& name, const std::string& field_names) {
   for (auto& [known, fields] : indexes_) {
-    if (SameName(known, name)) {
+    if (text::equal_ignoring_ascii_case(known, name)) {
       fields = field_names;
-      if (SameName(index_name_, name)) {
+      if (text::equal_ignoring_ascii_case(index_name_, name)) {
         SelectKeys(known, field_names);
       }
       return;
@@ -215,7 +185,7 @@ bool TDataSet::SetIndexName(const std::string& name) {
     return true;
   }
   for (const auto& [known, fields] : indexes_) {
-    if (SameName(known, name)) {
+    if (text::equal_ignoring_ascii_case(known, name)) {
       SelectKeys(known, fields);
       return true;
     }
@@ -234,7 +204,7 @@ void TDataSet::SelectKeys(const std::string& name, const std::string& field_name
   std::string_view rest = field_names;
   while (!rest.empty()) {
     const std::size_t end = std::min(rest.find(';'), rest.size());
-    const int field = FieldIndex(Trim(rest.substr(0, end)));
+    const int field = FieldIndex(text::trim(rest.substr(0, end)));
     if (field >= 0) {
       key_fields_.push_back(field);
     }

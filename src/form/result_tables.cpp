@@ -5,42 +5,18 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/text.h"
+
 namespace result_tables {
 namespace {
 
 constexpr TFieldType kText = TFieldType::ftText;
 constexpr TFieldType kDate = TFieldType::ftDate;
 
-bool IsBlank(char c) {
-  return static_cast<unsigned char>(c) <= ' ';
-}
-
-std::string Trim(std::string_view text) {
-  while (!text.empty() && IsBlank(text.front())) {
-    text.remove_prefix(1);
-  }
-  while (!text.empty() && IsBlank(text.back())) {
-    text.remove_suffix(1);
-  }
-  return std::string(text);
-}
-
-// Byte offset of character `index` (from 0) of a UTF-8 text; the size when
-// the text is shorter.
-std::size_t ByteOffset(const std::string& text, std::size_t index) {
-  std::size_t characters = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 && characters++ == index) {
-      return i;
-    }
-  }
-  return text.size();
-}
-
 // `count` characters from character `start` (from 1), as many as exist.
 std::string Copy(const std::string& text, std::size_t start, std::size_t count) {
-  const std::size_t begin = ByteOffset(text, start - 1);
-  const std::size_t end = ByteOffset(text, start - 1 + count);
+  const std::size_t begin = text::utf8_offset(text, start - 1);
+  const std::size_t end = text::utf8_offset(text, start - 1 + count);
   return text.substr(begin, end - begin);
 }
 
@@ -48,7 +24,7 @@ std::string Copy(const std::string& text, std::size_t start, std::size_t count) 
 // after its digits; 0 for anything else.
 int NumberOrZero(const std::string& text) {
   std::size_t i = 0;
-  while (i < text.size() && IsBlank(text[i])) {
+  while (i < text.size() && text::is_blank_char(text[i])) {
     ++i;
   }
   const bool negative = i < text.size() && text[i] == '-';
@@ -72,10 +48,6 @@ std::string DayMonthYear(int day, int month, int year) {
   char text[48];
   std::snprintf(text, sizeof text, "%2.2d-%2.2d-%4.4d", day, month, year);
   return text;
-}
-
-char AsciiUpper(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
 }  // namespace
@@ -161,19 +133,16 @@ bool VitDFilterAccepts(bool kind_is_influenza, bool filtro_vit_d, const std::str
   if (fascia != "65" || nota.empty()) {
     return false;
   }
-  std::string upper = nota;
-  for (char& c : upper) {
-    c = AsciiUpper(c);
-  }
+  const std::string upper = text::ascii_upper(nota);
   const std::size_t vit = upper.find("VIT");
   return vit != std::string::npos && upper.find('D', vit + 3) != std::string::npos;
 }
 
 std::string LotOrExpiry(const std::string& lot_and_expiry, bool expiry) {
   if (!expiry) {
-    return Trim(Copy(lot_and_expiry, 1, 14));
+    return std::string(text::trim(Copy(lot_and_expiry, 1, 14)));
   }
-  const std::string yymmdd = Trim(Copy(lot_and_expiry, 15, 6));
+  const std::string yymmdd(text::trim(Copy(lot_and_expiry, 15, 6)));
   if (yymmdd.empty()) {
     return "";
   }
@@ -199,7 +168,7 @@ std::string ConvertDateText(const std::string& text, const std::string& from,
   const std::string year = Copy(text, 1, 4);
   const std::string month = Copy(text, 6, 2);
   const std::string day = Copy(text, 9, 2);
-  if (Trim(year).empty() || to != "dd-mm-yyyy") {
+  if (text::is_blank(year) || to != "dd-mm-yyyy") {
     return text;
   }
   return day + "-" + month + "-" + year;

@@ -1,7 +1,8 @@
 #include "batch/offered_outputs.h"
 
-#include <cctype>
 #include <iterator>
+
+#include "platform/text.h"
 
 namespace batch {
 namespace {
@@ -65,18 +66,6 @@ const std::vector<TOutputRule> kRules = {
      Bit(TBatchCommand::kVaccinabili), kEligibleKinds,
      "\"Salva Excel...\" dei pazienti salva quelli trovati da \"Vaccinabili\"", "", std::nullopt},
 };
-
-bool EndsWithIgnoringCase(const std::string& text, const std::string& tail) {
-  if (text.size() < tail.size())
-    return false;
-  for (std::size_t i = 0; i < tail.size(); ++i) {
-    const auto a = static_cast<unsigned char>(text[text.size() - tail.size() + i]);
-    const auto b = static_cast<unsigned char>(tail[i]);
-    if (std::tolower(a) != std::tolower(b))
-      return false;
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -148,7 +137,7 @@ std::string OutputRefusal(TOutput output, TBatchCommand command, TBatchKind kind
 
 std::string WrittenName(TOutput output, const std::string& path) {
   const char* extension = RuleOf(output).extension;
-  if (extension == nullptr || EndsWithIgnoringCase(path, extension))
+  if (extension == nullptr || text::ends_with_ignoring_ascii_case(path, extension))
     return path;
   return path + extension;
 }

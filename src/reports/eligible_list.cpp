@@ -85,7 +85,7 @@ TCommandResult SaveEligibleList(TMainWindowState& w) {
     x.WriteString(0, 1, kHeader, title);
     int c = 0;
     for (const Column& column : kColumns) {
-      x.SetColumnWidth(c, c, kGenerale, Characters(column.width));
+      x.SetColumnWidth(c, c, kGenerale, CharactersWide(column.width));
       ++c;
     }
     c = 0;

@@ -3,12 +3,12 @@
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
-#include <cctype>
 #include <filesystem>
 
 #include "foundation/tools.h"
 #include "foundation/zd_tools.h"
 #include "platform/desktop.h"
+#include "platform/text.h"
 
 namespace reports {
 
@@ -30,10 +30,7 @@ std::string ReadBackXml(const std::string& file) {
 bool AskPdfName(const std::string& title, std::string& name) {
   if (!tools::FileDialog("", false, name, title, "./", "File pdf|*.pdf"))
     return false;
-  std::string ending = name.size() >= 4 ? name.substr(name.size() - 4) : name;
-  for (char& c : ending)
-    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  if (ending != ".pdf")
+  if (!text::ends_with_ignoring_ascii_case(name, ".pdf"))
     name += ".pdf";
   return true;
 }

@@ -1,7 +1,6 @@
 #include "reports/totals_workbook.h"
 
 #include <algorithm>
-#include <cctype>
 #include <exception>
 #include <optional>
 #include <string_view>
@@ -10,6 +9,7 @@
 #include "form/dataset.h"
 #include "form/result_tables.h"
 #include "foundation/tools.h"
+#include "platform/text.h"
 #include "reports/workbook_export.h"
 
 namespace reports {
@@ -37,13 +37,6 @@ std::string KindWord(const TMainWindowState& w) {
   if (w.chk_zoster.Checked)
     return "HERPES ZOSTER ";
   return "";
-}
-
-bool SameName(const std::string& a, const std::string& b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return std::tolower(static_cast<unsigned char>(x)) ==
-           std::tolower(static_cast<unsigned char>(y));
-  });
 }
 
 // The second pass over the rows: the counters of the group, the category
@@ -119,10 +112,10 @@ class TotalsSheets {
                    "estrazione dal " + result_tables::DateToText(w_.edt_Dal.Date) + " al " +
                        result_tables::DateToText(w_.edt_Al.Date));
     x_.WriteString(0, 3, kHeader, group_line);
-    x_.SetColumnWidth(0, 0, kGenerale, Characters(kCategoryWidth));
+    x_.SetColumnWidth(0, 0, kGenerale, CharactersWide(kCategoryWidth));
     for (std::size_t i = 0; i < codes_.size(); ++i) {
       const int column = static_cast<int>(i) + 1;
-      x_.SetColumnWidth(column, column, kGenerale, Characters(kBandWidth));
+      x_.SetColumnWidth(column, column, kGenerale, CharactersWide(kBandWidth));
     }
     x_.WriteString(0, 5, kGenerale, "Categoria");
     for (std::size_t i = 0; i < labels_.size(); ++i)
@@ -240,8 +233,9 @@ std::vector<std::string> SheetNames(const std::vector<std::string>& group_names)
     if (!base.empty() && base.back() == '\'')
       base.back() = '_';
     std::string name = base;
-    for (int n = 2; std::any_of(names.begin(), names.end(),
-                                [&](const std::string& used) { return SameName(used, name); });
+    for (int n = 2; std::any_of(
+             names.begin(), names.end(),
+             [&](const std::string& used) { return text::equal_ignoring_ascii_case(used, name); });
          ++n) {
       const std::string suffix = "~" + std::to_string(n);
       name = CutToWidth(base, kMaxSheetName - static_cast<int>(suffix.size())) + suffix;

@@ -236,7 +236,7 @@ TCommandResult WriteList(TMainWindowState& w, const std::string& proposed, const
     OpenWorkbook(x, file, {"Vaccinazioni"});
     x.WriteString(0, 1, kHeader, title);
     for (const auto& [column, characters] : layout.widths)
-      x.SetColumnWidth(column, column, kGenerale, Characters(characters));
+      x.SetColumnWidth(column, column, kGenerale, CharactersWide(characters));
     for (std::size_t c = 0; c < layout.headers.size(); ++c)
       x.WriteString(static_cast<int>(c), 3, kGenerale, layout.headers[c]);
     for (int k = 1; k <= layout.rows; ++k) {

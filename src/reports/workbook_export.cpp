@@ -1,10 +1,9 @@
 #include "reports/workbook_export.h"
 
-#include <cctype>
-
 #include "foundation/tools.h"
 #include "platform/clock.h"
 #include "platform/desktop.h"
+#include "platform/text.h"
 
 namespace reports {
 
@@ -16,10 +15,7 @@ std::optional<std::string> AskWorkbookName(const std::string& title, const std::
 }
 
 std::string WithXlsExtension(const std::string& name) {
-  std::string tail = name.size() >= 4 ? name.substr(name.size() - 4) : name;
-  for (char& c : tail)
-    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return tail == ".xls" ? name : name + ".xls";
+  return text::ends_with_ignoring_ascii_case(name, ".xls") ? name : name + ".xls";
 }
 
 void OpenWorkbook(XLSWrite::TXLSWrite& writer, const std::string& file,

@@ -18,9 +18,10 @@ inline constexpr int kHeader = 1;  // bold
 
 inline constexpr const char* kExportCaption = "export vaccinazioni";
 
-// One column width, in characters.
-inline int Characters(int n) {
-  return 256 * n;
+// A column width of `characters` characters, in the 1/256ths of a character
+// that SetColumnWidth takes.
+inline int CharactersWide(int characters) {
+  return 256 * characters;
 }
 
 // Asks for the workbook in the save dialog: the title given, initial

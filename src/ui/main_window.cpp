@@ -18,7 +18,7 @@
 
 #include <algorithm>
 #include <exception>
-#include <tuple>
+#include <utility>
 
 #include "main/frmAmbulatorio.h"
 #include "platform/desktop.h"
@@ -39,7 +39,8 @@ constexpr int kMinimumWidth = 850;
 constexpr int kMinimumHeight = 350;
 constexpr int kButtonWidth = 118;
 
-// The kind radios, in the order of the group "Tipo".
+// The kind radios, in the order of the group "Tipo"; a click on one runs
+// KindRadioClick.
 struct KindRadio {
   TRadioButton TMainWindowState::*radio;
   const char* name;
@@ -54,6 +55,12 @@ constexpr KindRadio kKindRadios[] = {
     {&TMainWindowState::chk_covid, "chk_covid"},
     {&TMainWindowState::chk_zoster, "chk_zoster"},
 };
+
+// A handler of the form that takes no argument, as a plain function.
+template <auto kHandler>
+void Call(TForm1& form) {
+  (form.*kHandler)();
+}
 
 // The input a still window drops: everything a user does with the mouse or
 // the keyboard. The close button is refused by closeEvent.
@@ -163,11 +170,17 @@ QAbstractButton* MainWindow::MakeCheck(TCheckBox& control, QAbstractButton* widg
   return widget;
 }
 
-QLineEdit* MainWindow::MakeEdit(TEdit& control, const char* name) {
+QAbstractButton* MainWindow::MakeOption(TCheckBox& control, const char* name) {
+  QAbstractButton* widget = MakeCheck(control, new QCheckBox(this), name);
+  OnClick(widget, [box = &control](bool checked) { box->Checked = checked; });
+  return widget;
+}
+
+QLineEdit* MainWindow::MakeEdit(TEdit& control, const char* name, void (TForm1::*changed)()) {
   auto* widget = new QLineEdit(this);
   widget->setObjectName(name);
   KeepPlaceWhenHidden(widget);
-  edits_.emplace_back(&control, widget);
+  edits_.push_back(Edit{&control, widget, changed});
   return widget;
 }
 
@@ -180,14 +193,18 @@ QDateEdit* MainWindow::MakeDate(TDatePicker& control, const char* name) {
   return widget;
 }
 
+void MainWindow::OnClick(QAbstractButton* widget, std::function<void(bool checked)> handler) {
+  clicks_.push_back(Click{widget, std::move(handler)});
+}
+
 void MainWindow::Build() {
   auto* left = new QVBoxLayout;
   left->addWidget(BuildHeader());
   left->addWidget(BuildChoices());
   TForm1& f = *form_;
-  left->addWidget(MakeCheck(f.chk_solo_asl, new QCheckBox(this), "chk_solo_asl"));
-  left->addWidget(
-      MakeCheck(f.cbx_anche_non_in_carico, new QCheckBox(this), "cbx_anche_non_in_carico"));
+  // Check boxes without a handler: the commands read what they hold.
+  left->addWidget(MakeOption(f.chk_solo_asl, "chk_solo_asl"));
+  left->addWidget(MakeOption(f.cbx_anche_non_in_carico, "cbx_anche_non_in_carico"));
   // Never shown: they hold state that other commands read.
   MakeCheck(f.cbx_newmode, new QCheckBox(this), "cbx_newmode");
   Make<QPushButton>(f.Button1, "Button1");
@@ -245,7 +262,9 @@ QWidget* MainWindow::BuildChoices() {
   radios->setVerticalSpacing(2);
   int i = 0;
   for (const KindRadio& k : kKindRadios) {
-    QAbstractButton* radio = MakeCheck(f.*k.radio, new QRadioButton(tipo), k.name);
+    TRadioButton* control = &(f.*k.radio);
+    QAbstractButton* radio = MakeCheck(*control, new QRadioButton(tipo), k.name);
+    OnClick(radio, [this, control](bool) { form_->KindRadioClick(*control); });
     radios->addWidget(radio, i % 4, i / 4);
     ++i;
   }
@@ -254,8 +273,12 @@ QWidget* MainWindow::BuildChoices() {
   auto* executor = new QVBoxLayout(panel);
   executor->setContentsMargins(0, 0, 0, 0);
   executor->setSpacing(2);
-  executor->addWidget(MakeCheck(f.rbEsecutore, new QRadioButton(panel), "rbEsecutore"));
-  executor->addWidget(MakeCheck(f.rbTitolare, new QRadioButton(panel), "rbTitolare"));
+  for (auto [control, name] :
+       {std::pair{&f.rbEsecutore, "rbEsecutore"}, std::pair{&f.rbTitolare, "rbTitolare"}}) {
+    QAbstractButton* radio = MakeCheck(*control, new QRadioButton(panel), name);
+    OnClick(radio, [this, control = control](bool) { form_->rbEsecutoreClick(*control); });
+    executor->addWidget(radio);
+  }
   executor->addStretch();
 
   auto* coorti = Make<QGroupBox>(f.gb_coorti, "gb_coorti");
@@ -264,8 +287,8 @@ QWidget* MainWindow::BuildChoices() {
   auto* cohorts = new QVBoxLayout(coorti);
   cohorts->setSpacing(3);
   cohorts->addWidget(hint);
-  cohorts->addWidget(MakeEdit(f.edt_coorte1, "edt_coorte1"));
-  cohorts->addWidget(MakeEdit(f.edt_coorte2, "edt_coorte2"));
+  cohorts->addWidget(MakeEdit(f.edt_coorte1, "edt_coorte1", &TForm1::edt_coorte1Change));
+  cohorts->addWidget(MakeEdit(f.edt_coorte2, "edt_coorte2", &TForm1::edt_coorte2Change));
   coorti->setFixedWidth(170);
 
   auto* layout = new QHBoxLayout(choices);
@@ -283,27 +306,35 @@ QWidget* MainWindow::BuildButtons() {
   auto* grid = new QGridLayout(buttons);
   grid->setContentsMargins(0, 0, 0, 0);
   grid->setSpacing(4);
-  // The vaccination commands on the left, the eligible ones on the right.
+  // The vaccination commands on the left, the eligible ones on the right,
+  // each with its handler; a command keeps the window still while it runs
+  // (TForm1::Run).
   struct Place {
     TButton TMainWindowState::*button;
     const char* name;
     int row, column;
+    void (*click)(TForm1&);
   };
   constexpr Place kPlaces[] = {
-      {&TMainWindowState::btn_Carica, "btn_Carica", 0, 0},
-      {&TMainWindowState::btn_EstraiNoVax, "btn_EstraiNoVax", 1, 0},
-      {&TMainWindowState::btn_Salva, "btn_Salva", 2, 0},
-      {&TMainWindowState::btn_save, "btn_save", 3, 0},
-      {&TMainWindowState::btn_save_csv, "btn_save_csv", 4, 0},
-      {&TMainWindowState::btn_vaccinabili, "btn_vaccinabili", 0, 1},
-      {&TMainWindowState::btn_StampaVaccinabili, "btn_StampaVaccinabili", 1, 1},
-      {&TMainWindowState::btn_Salva_Vaccinabili, "btn_Salva_Vaccinabili", 2, 1},
-      {&TMainWindowState::btn_Esci, "btn_Esci", 4, 1},
+      {&TMainWindowState::btn_Carica, "btn_Carica", 0, 0, Call<&TForm1::btn_CaricaClick>},
+      {&TMainWindowState::btn_EstraiNoVax, "btn_EstraiNoVax", 1, 0,
+       Call<&TForm1::btn_EstraiNoVaxClick>},
+      {&TMainWindowState::btn_Salva, "btn_Salva", 2, 0, Call<&TForm1::btn_SalvaClick>},
+      {&TMainWindowState::btn_save, "btn_save", 3, 0, Call<&TForm1::btn_saveClick>},
+      {&TMainWindowState::btn_save_csv, "btn_save_csv", 4, 0, Call<&TForm1::btn_save_csvClick>},
+      {&TMainWindowState::btn_vaccinabili, "btn_vaccinabili", 0, 1,
+       Call<&TForm1::btn_vaccinabiliClick>},
+      {&TMainWindowState::btn_StampaVaccinabili, "btn_StampaVaccinabili", 1, 1,
+       Call<&TForm1::btn_StampaVaccinabiliClick>},
+      {&TMainWindowState::btn_Salva_Vaccinabili, "btn_Salva_Vaccinabili", 2, 1,
+       Call<&TForm1::btn_Salva_VaccinabiliClick>},
+      {&TMainWindowState::btn_Esci, "btn_Esci", 4, 1, Call<&TForm1::btn_EsciClick>},
   };
   for (const Place& p : kPlaces) {
     auto* button = Make<QPushButton>(f.*p.button, p.name);
     button->setFixedWidth(kButtonWidth);
     button->setAutoDefault(false);
+    OnClick(button, [this, click = p.click](bool) { click(*form_); });
     grid->addWidget(button, p.row, p.column);
   }
   return buttons;
@@ -339,35 +370,18 @@ QTableView* MainWindow::BuildGrid(TGrid& grid, TDataSet& table, const char* name
 // --- signals ------------------------------------------------------------------
 
 void MainWindow::Connect() {
-  TForm1& f = *form_;
-  for (const KindRadio& k : kKindRadios) {
-    TRadioButton* radio = &(f.*k.radio);
-    connect(findChild<QAbstractButton*>(k.name), &QAbstractButton::clicked, this,
-            [this, radio] { Handle([this, radio] { form_->KindRadioClick(*radio); }); });
-  }
-  for (auto [radio, name] :
-       {std::pair{&f.rbEsecutore, "rbEsecutore"}, std::pair{&f.rbTitolare, "rbTitolare"}}) {
-    connect(findChild<QAbstractButton*>(name), &QAbstractButton::clicked, this,
-            [this, radio = radio] { Handle([this, radio] { form_->rbEsecutoreClick(*radio); }); });
-  }
-  // Check boxes without a handler: the commands read what they hold.
-  for (auto [box, name] : {std::pair{&f.chk_solo_asl, "chk_solo_asl"},
-                           std::pair{&f.cbx_anche_non_in_carico, "cbx_anche_non_in_carico"}}) {
-    connect(
-        findChild<QAbstractButton*>(name), &QAbstractButton::clicked, this,
-        [this, box = box](bool checked) { Handle([box, checked] { box->Checked = checked; }); });
+  for (const Click& c : clicks_) {
+    connect(c.widget, &QAbstractButton::clicked, this,
+            [this, handler = c.handler](bool checked) { Handle([&] { handler(checked); }); });
   }
   // The cohort edits: the typed text is stored, then their change handler runs.
-  for (auto [edit, name, handler] :
-       {std::tuple{&f.edt_coorte1, "edt_coorte1", &TForm1::edt_coorte1Change},
-        std::tuple{&f.edt_coorte2, "edt_coorte2", &TForm1::edt_coorte2Change}}) {
-    connect(findChild<QLineEdit*>(name), &QLineEdit::textEdited, this,
-            [this, edit = edit, handler = handler](const QString& text) {
-              Handle([this, edit, handler, text] {
-                edit->Text = text.toStdString();
-                (form_.get()->*handler)();
-              });
-            });
+  for (const Edit& e : edits_) {
+    connect(e.widget, &QLineEdit::textEdited, this, [this, e](const QString& text) {
+      Handle([this, e, text] {
+        e.control->Text = text.toStdString();
+        (form_.get()->*e.changed)();
+      });
+    });
   }
   for (auto [picker, widget] : dates_) {
     connect(widget, &QDateEdit::dateChanged, this, [this, picker = picker](QDate day) {
@@ -378,21 +392,6 @@ void MainWindow::Connect() {
     TGrid* grid = g.grid;
     connect(g.view->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this, grid](int i) { Handle([this, grid, i] { form_->GridTitleClick(*grid, i); }); });
-  }
-  connect(findChild<QPushButton*>("btn_Esci"), &QPushButton::clicked, this,
-          [this] { Handle([this] { form_->btn_EsciClick(); }); });
-  // The commands; each keeps the window still while it runs (TForm1::Run).
-  for (auto [name, command] :
-       {std::pair{"btn_Carica", &TForm1::btn_CaricaClick},
-        std::pair{"btn_EstraiNoVax", &TForm1::btn_EstraiNoVaxClick},
-        std::pair{"btn_Salva", &TForm1::btn_SalvaClick},
-        std::pair{"btn_save", &TForm1::btn_saveClick},
-        std::pair{"btn_save_csv", &TForm1::btn_save_csvClick},
-        std::pair{"btn_vaccinabili", &TForm1::btn_vaccinabiliClick},
-        std::pair{"btn_StampaVaccinabili", &TForm1::btn_StampaVaccinabiliClick},
-        std::pair{"btn_Salva_Vaccinabili", &TForm1::btn_Salva_VaccinabiliClick}}) {
-    connect(findChild<QPushButton*>(name), &QPushButton::clicked, this,
-            [this, command = command] { Handle([this, command] { (form_.get()->*command)(); }); });
   }
 }
 
@@ -406,8 +405,8 @@ void MainWindow::Refresh() {
     Draw(*control, widget);
   for (auto [control, widget] : checks_)
     Draw(*control, widget);
-  for (auto [control, widget] : edits_)
-    Draw(*control, widget);
+  for (const Edit& e : edits_)
+    Draw(*e.control, e.widget);
   for (auto [control, widget] : dates_)
     Draw(*control, widget);
   for (const Grid& grid : grids_)

@@ -8,7 +8,11 @@
 //            "Tipo", the executor panel, the check boxes and "Coorti" on
 //            the left; the command buttons anchored to the top right; the
 //            two grids stacked in the lower part, following the window's size.
-//   Connect  connects the signals: each calls Handle with its handler.
+//            It records each widget with its control, and with the handler
+//            that the widget's signal runs, beside the control's name.
+//   Connect  connects the recorded widgets' signals: each calls Handle with
+//            its handler, directly, so that a command started by a click
+//            runs to its end inside that click.
 //   Refresh  writes every widget from the state. It runs after each
 //            handler, and before and after each processing of events that
 //            a running command asks for (through the Qt desktop).
@@ -74,6 +78,18 @@ class MainWindow : public QWidget {
     QTableView* view;
     TableModel* model;
   };
+  // A button, radio or check box and what a click on it does, told whether
+  // the click left it checked.
+  struct Click {
+    QAbstractButton* widget;
+    std::function<void(bool checked)> handler;
+  };
+  // An edit and the handler that runs after its typed text is stored.
+  struct Edit {
+    TEdit* control;
+    QLineEdit* widget;
+    void (TForm1::*changed)();
+  };
 
   void Build();
   QWidget* BuildHeader();
@@ -88,8 +104,12 @@ class MainWindow : public QWidget {
   template <class Widget>
   Widget* Make(TControl& control, const char* name);
   QAbstractButton* MakeCheck(TCheckBox& control, QAbstractButton* widget, const char* name);
-  QLineEdit* MakeEdit(TEdit& control, const char* name);
+  // A check box that only holds what the commands read: a click stores it.
+  QAbstractButton* MakeOption(TCheckBox& control, const char* name);
+  QLineEdit* MakeEdit(TEdit& control, const char* name, void (TForm1::*changed)());
   QDateEdit* MakeDate(TDatePicker& control, const char* name);
+  // Records that a click on `widget` runs `handler`.
+  void OnClick(QAbstractButton* widget, std::function<void(bool checked)> handler);
 
   bool InputLocked() const { return form_->InputLocked || dropping_input_; }
   void DropQueuedInput();
@@ -100,9 +120,10 @@ class MainWindow : public QWidget {
 
   std::vector<std::pair<TControl*, QWidget*>> controls_;
   std::vector<std::pair<TCheckBox*, QAbstractButton*>> checks_;
-  std::vector<std::pair<TEdit*, QLineEdit*>> edits_;
+  std::vector<Edit> edits_;
   std::vector<std::pair<TDatePicker*, QDateEdit*>> dates_;
   std::vector<Grid> grids_;
+  std::vector<Click> clicks_;
 };
 
 }  // namespace ui

@@ -1,68 +1,15 @@
 #include "eligible_reports/eligible_reports_fixture.h"
 
-#include <stdio.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
-#include <nlohmann/json.hpp>
 
 #include "foundation/tools.h"
-#include "support/sheet_cells.h"
 
 namespace eligible_reports_test {
 namespace fs = std::filesystem;
-
-std::string XlsSheet::Text(int row, int col) const {
-  auto it = cells.find({row, col});
-  return it == cells.end() ? "" : it->second.text;
-}
-
-std::vector<std::string> XlsSheet::Row(int row) const {
-  return test_support::RowTexts(cells, row, [this](int r, int c) { return Text(r, c); });
-}
-
-int XlsSheet::LastRow() const {
-  return test_support::LastRowOf(cells);
-}
-
-XlsBook ReadWithXlrd(const std::string& path) {
-  const std::string command =
-      std::string(VACCINAZIONI_PYTHON) + " " + READ_WORKBOOK_SCRIPT + " '" + path + "' 2>&1";
-  std::string output;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe == nullptr) {
-    ADD_FAILURE() << "cannot run " << command;
-    return {};
-  }
-  char buffer[4096];
-  for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-    output.append(buffer, got);
-  XlsBook book;
-  if (::pclose(pipe) != 0) {
-    ADD_FAILURE() << "xlrd refuses " << path << ": " << output;
-    return book;
-  }
-  const nlohmann::json json = nlohmann::json::parse(output);
-  book.biff = json["biff"].get<int>();
-  for (const auto& s : json["sheets"]) {
-    XlsSheet sheet;
-    sheet.name = s["name"].get<std::string>();
-    for (const auto& c : s["cells"]) {
-      XlsCell cell;
-      cell.kind = c[2].get<std::string>();
-      cell.text = cell.kind == "text" ? c[3].get<std::string>() : c[3].dump();
-      cell.bold = c[4].get<bool>();
-      sheet.cells[{c[0].get<int>(), c[1].get<int>()}] = cell;
-    }
-    for (const auto& [col, width] : s["widths"].items())
-      sheet.widths[std::stoi(col)] = width.get<int>();
-    book.sheets.push_back(sheet);
-  }
-  return book;
-}
 
 EligibleReportsTest::EligibleReportsTest() {
   fs::create_directories(installation_.directory() + "xslt");

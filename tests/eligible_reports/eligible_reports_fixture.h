@@ -5,13 +5,13 @@
 #ifndef VACCINAZIONI_TESTS_ELIGIBLE_REPORTS_ELIGIBLE_REPORTS_FIXTURE_H_
 #define VACCINAZIONI_TESTS_ELIGIBLE_REPORTS_ELIGIBLE_REPORTS_FIXTURE_H_
 
-#include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "campaign/vaccine_kinds.h"
 #include "platform/scripted_fo_engine.h"
+#include "support/xlrd_workbook.h"
 #include "support/xml_outline.h"
 #include "window/main_window_fixture.h"
 
@@ -23,32 +23,10 @@ inline constexpr const char* kXmlFile = "RSSMRA60A01G482X_Vaccinabili.xml";
 // Field name and text of a PazientiDS row; "DataNascita" as "yyyy-mm-dd".
 using Fields = std::vector<std::pair<std::string, std::string>>;
 
-// One sheet as xlrd reads it; cells by (row, column).
-struct XlsCell {
-  std::string kind;  // "text", "number" or "other"
-  std::string text;
-  bool bold = false;
-};
-
-struct XlsSheet {
-  std::string name;
-  std::map<std::pair<int, int>, XlsCell> cells;
-  std::map<int, int> widths;  // column -> width in 1/256 of a character
-
-  // A cell's text, "" for an empty cell.
-  std::string Text(int row, int col) const;
-  // The texts of a row from column 0 to its last cell.
-  std::vector<std::string> Row(int row) const;
-  int LastRow() const;  // -1 for an empty sheet
-};
-
-struct XlsBook {
-  int biff = 0;  // 70 for BIFF5 (the Excel 95 build), 80 for BIFF8
-  std::vector<XlsSheet> sheets;
-};
-
-// Runs xlrd on the file; fails the test when xlrd refuses it.
-XlsBook ReadWithXlrd(const std::string& path);
+// Workbooks as xlrd reads them.
+using test_support::ReadWithXlrd;
+using test_support::XlsBook;
+using test_support::XlsSheet;
 
 class EligibleReportsTest : public main_test::MainWindowTest {
  protected:

@@ -50,7 +50,7 @@ TEST_F(DemoPracticeExport, AnInfluenzaCampaignReachesBothWorkbooksAndTheRegional
   // surgery, some at home, never a code that neither table knows.
   int eseguito = -1;
   for (const auto& [at, cell] : sheet.cells) {
-    if (at.first == 3 && cell.value == "Eseguito")
+    if (at.first == 3 && cell.text == "Eseguito")
       eseguito = at.second;
   }
   ASSERT_GE(eseguito, 0);

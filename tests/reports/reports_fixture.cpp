@@ -1,83 +1,14 @@
 #include "reports/reports_fixture.h"
 
-#include <stdio.h>
 #include <stdlib.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <fstream>
-#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "main/frmAmbulatorio.h"
-#include "support/sheet_cells.h"
 
 namespace reports_test {
-
-std::string XlsSheet::Text(int row, int col) const {
-  auto it = cells.find({row, col});
-  if (it == cells.end())
-    return "";
-  if (it->second.text)
-    return it->second.value;
-  std::ostringstream number;
-  number << "#" << it->second.number;
-  return number.str();
-}
-
-std::vector<std::string> XlsSheet::Row(int row) const {
-  return test_support::RowTexts(cells, row, [this](int r, int c) { return Text(r, c); });
-}
-
-int XlsSheet::LastRow() const {
-  return test_support::LastRowOf(cells);
-}
-
-bool XlsSheet::Bold(int row, int col) const {
-  auto it = cells.find({row, col});
-  return it != cells.end() && it->second.bold;
-}
-
-XlsBook ReadWithXlrd(const std::string& path) {
-  const std::string command =
-      std::string(VACCINAZIONI_PYTHON) + " " + READ_XLS_SCRIPT + " '" + path + "' 2>&1";
-  std::string output;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe == nullptr) {
-    ADD_FAILURE() << "cannot run " << command;
-    return {};
-  }
-  char buffer[4096];
-  for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-    output.append(buffer, got);
-  const int status = ::pclose(pipe);
-  XlsBook book;
-  if (status != 0) {
-    ADD_FAILURE() << "xlrd refuses " << path << ": " << output;
-    return book;
-  }
-  const nlohmann::json json = nlohmann::json::parse(output);
-  book.biff = json["biff"].get<int>();
-  for (const auto& s : json["sheets"]) {
-    XlsSheet sheet;
-    sheet.name = s["name"].get<std::string>();
-    for (const auto& c : s["cells"]) {
-      XlsCell cell;
-      cell.text = c[2] == "text";
-      if (cell.text) {
-        cell.value = c[3].get<std::string>();
-      } else {
-        cell.number = c[3].get<double>();
-      }
-      cell.bold = c[4].get<bool>();
-      sheet.cells[{c[0].get<int>(), c[1].get<int>()}] = cell;
-    }
-    for (const auto& [col, width] : s["widths"].items())
-      sheet.widths[std::stoi(col)] = width.get<int>();
-    book.sheets.push_back(std::move(sheet));
-  }
-  return book;
-}
 
 std::string FileBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

@@ -8,45 +8,21 @@
 #include <sys/resource.h>
 
 #include <filesystem>
-#include <map>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "reports/sample_rows.h"
+#include "support/xlrd_workbook.h"
 #include "window/main_window_fixture.h"
 
 namespace reports_test {
 
-// One sheet as xlrd reads it. Cells are by (row, column).
-struct XlsCell {
-  bool text = true;
-  std::string value;  // a text cell's text
-  double number = 0;  // a number cell's value
-  bool bold = false;
-};
-
-struct XlsSheet {
-  std::string name;
-  std::map<std::pair<int, int>, XlsCell> cells;
-  std::map<int, int> widths;  // column -> width in 1/256 of a character
-
-  // A text cell's text; "" for an empty cell; a number as "#" and its value.
-  std::string Text(int row, int col) const;
-  // The texts of a row, from column 0 to its last cell.
-  std::vector<std::string> Row(int row) const;
-  int LastRow() const;  // -1 for an empty sheet
-  bool Bold(int row, int col) const;
-};
-
-struct XlsBook {
-  int biff = 0;
-  std::vector<XlsSheet> sheets;
-};
-
-// Runs xlrd on the file; fails the test when xlrd refuses it.
-XlsBook ReadWithXlrd(const std::string& path);
+// Workbooks as xlrd reads them.
+using test_support::ReadWithXlrd;
+using test_support::XlsBook;
+using test_support::XlsSheet;
 
 // The whole content of a file.
 std::string FileBytes(const std::string& path);

@@ -1,9 +1,10 @@
-"""Prints a workbook as xlrd reads it, as JSON, for the eligible reports' tests.
+"""Prints a workbook as xlrd reads it, as JSON, for the report tests
+(support/xlrd_workbook.h turns it into an XlsBook).
 
-{"biff": 50 or 80, "sheets": [{"name": ..., "cells": [[row, col, "text"|"number"|"other", value, bold]],
+{"biff": 70 or 80, "sheets": [{"name": ..., "cells": [[row, col, "text"|"number"|"other", value, bold]],
                                "widths": {"col": width}}]}
 
-Usage: read_workbook.py <file.xls>
+Usage: read_xls.py <file.xls>
 """
 
 import json

@@ -14,134 +14,36 @@
 //
 // Placement is the caller's: run it under `taskset -c 0` to keep the
 // program, the server and the raw peer on one CPU.
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <chrono>
+#include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "bench/support/demo_practice.h"
+#include "bench/support/echo_peer.h"
+#include "bench/support/timing.h"
 #include "demo/calendar.h"
-#include "demo/generator.h"
 #include "foundation/tools.h"
 #include "main/frmMain.h"
-#include "platform/clock.h"
 #include "platform/json_frame.h"
-#include "session/formLogin.h"
-#include "support/test_installation.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double seconds_since(Clock::time_point start) {
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-struct Options {
-  int patients = 20000;
-  int rounds = 5;
-};
-
-Options parse(int argc, char** argv) {
-  Options options;
-  for (int i = 1; i + 1 < argc; i += 2) {
-    if (std::strcmp(argv[i], "--patients") == 0) {
-      options.patients = std::atoi(argv[i + 1]);
-    } else if (std::strcmp(argv[i], "--rounds") == 0) {
-      options.rounds = std::atoi(argv[i + 1]);
-    } else {
-      throw std::invalid_argument(std::string("unknown option ") + argv[i]);
-    }
-  }
-  return options;
-}
-
-// A child that answers each line it reads with a fixed answer line and does
-// nothing else: the cost of the pipes and of two processes taking turns.
-class EchoProcess {
- public:
-  explicit EchoProcess(const std::string& answer) {
-    int in[2];
-    int out[2];
-    if (pipe(in) != 0 || pipe(out) != 0)
-      throw std::runtime_error("pipe");
-    pid_ = fork();
-    if (pid_ == 0) {
-      close(in[1]);
-      close(out[0]);
-      std::string buffer;
-      while (read_line(in[0], buffer))
-        write_all(out[1], answer);
-      _exit(0);
-    }
-    close(in[0]);
-    close(out[1]);
-    to_ = in[1];
-    from_ = out[0];
-  }
-  ~EchoProcess() {
-    close(to_);
-    close(from_);
-    waitpid(pid_, nullptr, 0);
-  }
-  EchoProcess(const EchoProcess&) = delete;
-  EchoProcess& operator=(const EchoProcess&) = delete;
-
-  // Writes `frames` at once and reads `answers` answer lines.
-  void round_trip(const std::string& frames, int answers) {
-    write_all(to_, frames);
-    for (int i = 0; i < answers; ++i)
-      read_line(from_, buffer_);
-  }
-
- private:
-  static void write_all(int fd, const std::string& data) {
-    size_t done = 0;
-    while (done < data.size()) {
-      ssize_t n = write(fd, data.data() + done, data.size() - done);
-      if (n <= 0)
-        throw std::runtime_error("write");
-      done += static_cast<size_t>(n);
-    }
-  }
-  // Takes the next line out of the buffer, reading more when needed.
-  static bool read_line(int fd, std::string& buffer) {
-    for (;;) {
-      size_t newline = buffer.find('\n');
-      if (newline != std::string::npos) {
-        buffer.erase(0, newline + 1);
-        return true;
-      }
-      char chunk[65536];
-      ssize_t n = read(fd, chunk, sizeof chunk);
-      if (n <= 0)
-        return false;
-      buffer.append(chunk, static_cast<size_t>(n));
-    }
-  }
-
-  pid_t pid_;
-  int to_;
-  int from_;
-  std::string buffer_;
-};
+using bench_support::Clock;
+using bench_support::EchoPeer;
+using bench_support::median;
+using bench_support::seconds_since;
 
 // Microseconds of one raw round trip of a request as the session sends it:
 // the probe and a patient attribute read in one write, both answers read.
-double raw_round_trip(EchoProcess& echo, int calls) {
-  static const std::string frames = json_frame::request("get_error", {}) +
-                                    json_frame::request("leggi_attributo", {"codice_fiscale"});
-  auto start = Clock::now();
-  for (int i = 0; i < calls; ++i)
-    echo.round_trip(frames, 2);
-  return seconds_since(start) * 1e6 / calls;
+double raw_round_trip(EchoPeer& echo, int calls) {
+  static const std::string frames =
+      bench_support::with_probe(json_frame::request("leggi_attributo", {"codice_fiscale"}));
+  return bench_support::micros_per_round_trip(echo, frames, 2, calls);
 }
 
 struct Round {
@@ -154,7 +56,7 @@ struct Round {
 
 // Microseconds of one session request of each kind the run sends, on one
 // patient of the practice, beside the raw round trip: where the time goes.
-void breakdown(TForm1& form, EchoProcess& echo) {
+void breakdown(TForm1& form, EchoPeer& echo) {
   Tzd_wrap_zorvapat& session = *form.FSession;
   const int n = session.carica("titolare=" + form.FUser.UserId(), "alfabetico");
   if (n == 0)
@@ -211,41 +113,18 @@ void breakdown(TForm1& form, EchoProcess& echo) {
   std::printf("  %-46s %7.2f ms\n", "carica of the patient list", seconds_since(start) * 1e3);
 }
 
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
-
-void run(const Options& options) {
+void run(const bench_support::CommandOptions& options) {
   test_support::TestInstallation installation;
-  demo::DemoOptions demo_options;
-  demo_options.practice.patients = options.patients;
-  demo_options.directory = installation.directory();
-  demo_options.registry_file = installation.directory() + "demo.reg";  // the bench keeps its own
-  demo_options.municipalities = VACCINAZIONI_DEMO_COMUNI;
-  demo_options.bin_directory = test_support::build_bin_directory();
-  demo_options.xslt_directory = installation.directory() + "xslt";
-  auto written = Clock::now();
-  const demo::DemoSummary summary = demo::write_demo(demo_options);
-  std::printf("demo practice: %zu patients, %zu exemptions, %zu problems, written in %.1f s\n",
-              summary.patients, summary.exemptions, summary.problems, seconds_since(written));
-
-  const demo::Date reference = demo_options.practice.reference;
-  platform::set_fixed_clock(*platform::encode_date(demo::year_of(reference),
-                                                   demo::month_of(reference),
-                                                   demo::day_of(reference)) +
-                            0.5);
-  TForm1 form([&](TfrmLogin& dialog) {
-    dialog.editUtente = summary.titolare_login;
-    dialog.editPassword = summary.titolare_password;
-    return dialog.OKClick();
-  });
-  if (!form.FormCreate())
-    throw std::runtime_error("login refused");
+  demo::PracticeOptions practice;
+  practice.patients = options.patients;
+  const demo::DemoSummary summary = bench_support::write_demo_practice(installation, practice);
+  const demo::Date reference = practice.reference;
+  std::unique_ptr<TForm1> window = bench_support::log_in_as_titolare(summary, reference);
+  TForm1& form = *window;
   std::printf("\"Vaccinabili\", influenza, the titolare's patients in care on %s\n",
               demo::format_date(reference).c_str());
 
-  EchoProcess echo(json_frame::result("RSSMRA60A01H501U"));
+  EchoPeer echo(json_frame::result("RSSMRA60A01H501U"));
   raw_round_trip(echo, 2000);   // both sides warm
   form.btn_vaccinabiliClick();  // the code lists are read once per program
 
@@ -286,7 +165,7 @@ void run(const Options& options) {
 
 int main(int argc, char** argv) {
   try {
-    run(parse(argc, argv));
+    run(bench_support::parse_command_options(argc, argv));
     return 0;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "eligible_bench: %s\n", e.what());

@@ -17,151 +17,35 @@
 //
 // The raw peer is placed as the session places the server, on the CPU of the
 // caller; run the benchmark under `taskset -c 0` to keep all on one CPU.
-#include <sched.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <chrono>
+#include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "bench/support/demo_practice.h"
+#include "bench/support/echo_peer.h"
+#include "bench/support/timing.h"
 #include "demo/calendar.h"
-#include "demo/generator.h"
 #include "main/frmMain.h"
 #include "platform/clock.h"
 #include "platform/json_frame.h"
-#include "session/formLogin.h"
-#include "support/test_installation.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double seconds_since(Clock::time_point start) {
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-struct Options {
-  int patients = 20000;
-  int rounds = 5;
-};
-
-Options parse(int argc, char** argv) {
-  Options options;
-  for (int i = 1; i + 1 < argc; i += 2) {
-    if (std::strcmp(argv[i], "--patients") == 0) {
-      options.patients = std::atoi(argv[i + 1]);
-    } else if (std::strcmp(argv[i], "--rounds") == 0) {
-      options.rounds = std::atoi(argv[i + 1]);
-    } else {
-      throw std::invalid_argument(std::string("unknown option ") + argv[i]);
-    }
-  }
-  return options;
-}
-
-// A child that answers each line it reads with a fixed answer line and does
-// nothing else: the cost of the pipes and of two processes taking turns.
-class EchoProcess {
- public:
-  explicit EchoProcess(const std::string& answer) {
-    int in[2];
-    int out[2];
-    if (pipe(in) != 0 || pipe(out) != 0)
-      throw std::runtime_error("pipe");
-    pid_ = fork();
-    if (pid_ == 0) {
-      close(in[1]);
-      close(out[0]);
-      std::string buffer;
-      while (read_line(in[0], buffer))
-        write_all(out[1], answer);
-      _exit(0);
-    }
-    close(in[0]);
-    close(out[1]);
-    to_ = in[1];
-    from_ = out[0];
-  }
-  ~EchoProcess() {
-    close(to_);
-    close(from_);
-    waitpid(pid_, nullptr, 0);
-  }
-  EchoProcess(const EchoProcess&) = delete;
-  EchoProcess& operator=(const EchoProcess&) = delete;
-
-  // Writes `frames` at once and reads `answers` answer lines.
-  void round_trip(const std::string& frames, int answers) {
-    follow_caller_cpu();
-    write_all(to_, frames);
-    for (int i = 0; i < answers; ++i)
-      read_line(from_, buffer_);
-  }
-
- private:
-  static void write_all(int fd, const std::string& data) {
-    size_t done = 0;
-    while (done < data.size()) {
-      ssize_t n = write(fd, data.data() + done, data.size() - done);
-      if (n <= 0)
-        throw std::runtime_error("write");
-      done += static_cast<size_t>(n);
-    }
-  }
-  // Takes the next line out of the buffer, reading more when needed.
-  static bool read_line(int fd, std::string& buffer) {
-    for (;;) {
-      size_t newline = buffer.find('\n');
-      if (newline != std::string::npos) {
-        buffer.erase(0, newline + 1);
-        return true;
-      }
-      char chunk[65536];
-      ssize_t n = read(fd, chunk, sizeof chunk);
-      if (n <= 0)
-        return false;
-      buffer.append(chunk, static_cast<size_t>(n));
-    }
-  }
-
-  // Placed as the session places the server: on the CPU of the caller,
-  // placed again when the caller moves and every 1024 calls.
-  void follow_caller_cpu() {
-    const int cpu = sched_getcpu();
-    if (cpu < 0 || (cpu == cpu_ && ++calls_on_cpu_ < 1024))
-      return;
-    calls_on_cpu_ = 0;
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    CPU_SET(cpu, &set);
-    sched_setaffinity(pid_, sizeof set, &set);
-    cpu_ = cpu;
-  }
-
-  pid_t pid_;
-  int to_;
-  int from_;
-  std::string buffer_;
-  int cpu_ = -1;
-  int calls_on_cpu_ = 0;
-};
+using bench_support::Clock;
+using bench_support::EchoPeer;
+using bench_support::median;
+using bench_support::seconds_since;
 
 // Microseconds of one raw round trip of a request as the session sends it:
 // the probe and a dataset attribute read in one write, both answers read.
-double raw_round_trip(EchoProcess& echo, int calls) {
-  static const std::string frames =
-      json_frame::request("get_error", {}) +
-      json_frame::request("call_method_pipe", {"H00000001", "leggi_attributo", "codice_fiscale"});
-  auto start = Clock::now();
-  for (int i = 0; i < calls; ++i)
-    echo.round_trip(frames, 2);
-  return seconds_since(start) * 1e6 / calls;
+double raw_round_trip(EchoPeer& echo, int calls) {
+  static const std::string frames = bench_support::with_probe(
+      json_frame::request("call_method_pipe", {"H00000001", "leggi_attributo", "codice_fiscale"}));
+  return bench_support::micros_per_round_trip(echo, frames, 2, calls);
 }
 
 // A session request that does nothing else: the attribute of a row of a
@@ -200,46 +84,23 @@ struct Round {
   double ratio() const { return micros_per_request() / raw_micros; }
 };
 
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
-
-void run(const Options& options) {
+void run(const bench_support::CommandOptions& options) {
   test_support::TestInstallation installation;
-  demo::DemoOptions demo_options;
-  demo_options.practice.patients = options.patients;
-  demo_options.directory = installation.directory();
-  demo_options.registry_file = installation.directory() + "demo.reg";  // the bench keeps its own
-  demo_options.municipalities = VACCINAZIONI_DEMO_COMUNI;
-  demo_options.bin_directory = test_support::build_bin_directory();
-  demo_options.xslt_directory = installation.directory() + "xslt";
-  auto written = Clock::now();
-  const demo::DemoSummary summary = demo::write_demo(demo_options);
-  std::printf("demo practice: %zu patients, %zu vaccinations, written in %.1f s\n",
-              summary.patients, summary.vaccinations, seconds_since(written));
-
-  const demo::Date reference = demo_options.practice.reference;
+  demo::PracticeOptions practice;
+  practice.patients = options.patients;
+  const demo::DemoSummary summary = bench_support::write_demo_practice(installation, practice);
+  const demo::Date reference = practice.reference;
   const int campaign =
       demo::month_of(reference) >= 9 ? demo::year_of(reference) : demo::year_of(reference) - 1;
-  platform::set_fixed_clock(*platform::encode_date(demo::year_of(reference),
-                                                   demo::month_of(reference),
-                                                   demo::day_of(reference)) +
-                            0.5);
-  TForm1 form([&](TfrmLogin& dialog) {
-    dialog.editUtente = summary.titolare_login;
-    dialog.editPassword = summary.titolare_password;
-    return dialog.OKClick();
-  });
-  if (!form.FormCreate())
-    throw std::runtime_error("login refused");
+  std::unique_ptr<TForm1> window = bench_support::log_in_as_titolare(summary, reference);
+  TForm1& form = *window;
   form.rbEsecutoreClick(form.rbTitolare);
   form.edt_Dal.Date = *platform::encode_date(campaign, 9, 1);
   form.edt_Al.Date = platform::today();
   std::printf("\"Estrai\", influenza, titolare, %d-09-01 to %s\n", campaign,
               demo::format_date(reference).c_str());
 
-  EchoProcess echo(json_frame::result("RSSMRA60A01H501U"));
+  EchoPeer echo(json_frame::result("RSSMRA60A01H501U"), EchoPeer::Placement::kFollowCaller);
   // Its dataset holds the campaign's vaccinations; the first one is current.
   BareRequest bare(*form.FSession, "codice=%|titolare=" + form.FUser.UserId() +
                                        "|dalla_data=" + std::to_string(campaign) +
@@ -290,7 +151,7 @@ void run(const Options& options) {
 
 int main(int argc, char** argv) {
   try {
-    run(parse(argc, argv));
+    run(bench_support::parse_command_options(argc, argv));
     return 0;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "extraction_bench: %s\n", e.what());

@@ -13,7 +13,6 @@
 //
 //   host_bench [--walks N] [--rounds N] [--placements same,different,free]
 #include <sched.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -29,6 +28,9 @@
 #include <thread>
 #include <vector>
 
+#include "bench/support/demo_practice.h"
+#include "bench/support/echo_peer.h"
+#include "bench/support/timing.h"
 #include "demo/generator.h"
 #include "foundation/tools.h"
 #include "foundation/zd_wrap_zorvapat.h"
@@ -38,7 +40,9 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench_support::Clock;
+using bench_support::EchoPeer;
+using bench_support::seconds_since;
 
 constexpr int kPatients = 20000;
 constexpr int kCallsPerRound = 2000;
@@ -48,10 +52,6 @@ struct Options {
   int rounds = 15;
   std::vector<std::string> placements = {"same", "different", "free"};
 };
-
-double seconds_since(Clock::time_point start) {
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
 
 // Best, median and worst of repeated measures.
 struct Spread {
@@ -87,79 +87,6 @@ void place(pid_t pid, const std::string& placement, bool peer) {
   if (sched_setaffinity(pid, sizeof set, &set) != 0)
     throw std::runtime_error(std::string("sched_setaffinity: ") + std::strerror(errno));
 }
-
-// A child of this process that answers each line with a fixed answer line,
-// doing nothing else: the cost of the pipes and of the two processes alone.
-class EchoProcess {
- public:
-  explicit EchoProcess(const std::string& answer) {
-    int in[2];
-    int out[2];
-    if (pipe(in) != 0 || pipe(out) != 0)
-      throw std::runtime_error("pipe");
-    pid_ = fork();
-    if (pid_ == 0) {
-      close(in[1]);
-      close(out[0]);
-      serve(in[0], out[1], answer);
-      _exit(0);
-    }
-    close(in[0]);
-    close(out[1]);
-    to_ = in[1];
-    from_ = out[0];
-  }
-  ~EchoProcess() {
-    close(to_);
-    close(from_);
-    waitpid(pid_, nullptr, 0);
-  }
-  EchoProcess(const EchoProcess&) = delete;
-  EchoProcess& operator=(const EchoProcess&) = delete;
-
-  pid_t pid() const { return pid_; }
-
-  void round_trip(const std::string& request) {
-    write_all(to_, request);
-    read_line(from_, buffer_);
-  }
-
- private:
-  static void write_all(int fd, const std::string& data) {
-    size_t done = 0;
-    while (done < data.size()) {
-      ssize_t n = write(fd, data.data() + done, data.size() - done);
-      if (n <= 0)
-        throw std::runtime_error("write");
-      done += static_cast<size_t>(n);
-    }
-  }
-  // Reads up to and including the next newline; false at end of input.
-  static bool read_line(int fd, std::string& buffer) {
-    for (;;) {
-      size_t newline = buffer.find('\n');
-      if (newline != std::string::npos) {
-        buffer.erase(0, newline + 1);
-        return true;
-      }
-      char chunk[4096];
-      ssize_t n = read(fd, chunk, sizeof chunk);
-      if (n <= 0)
-        return false;
-      buffer.append(chunk, static_cast<size_t>(n));
-    }
-  }
-  static void serve(int in, int out, const std::string& answer) {
-    std::string buffer;
-    while (read_line(in, buffer))
-      write_all(out, answer);
-  }
-
-  pid_t pid_;
-  int to_;
-  int from_;
-  std::string buffer_;
-};
 
 double micros_per_call(int calls, const std::function<void()>& body) {
   auto start = Clock::now();
@@ -299,18 +226,10 @@ struct Practice {
 };
 
 Practice install_practice(test_support::TestInstallation& installation) {
-  demo::DemoOptions options;
-  options.practice.patients = kPatients;
-  options.practice.reference = demo::make_date(2016, 1, 15);
-  options.directory = installation.directory();
-  options.registry_file = installation.directory() + "demo.reg";  // the bench keeps its own
-  options.municipalities = VACCINAZIONI_DEMO_COMUNI;
-  options.bin_directory = test_support::build_bin_directory();
-  options.xslt_directory = installation.directory() + "xslt";
-  auto start = Clock::now();
-  demo::DemoSummary summary = demo::write_demo(options);
-  std::printf("demo practice: %zu patients, %zu vaccinations, written in %.2f s\n",
-              summary.patients, summary.vaccinations, seconds_since(start));
+  demo::PracticeOptions options;
+  options.patients = kPatients;
+  options.reference = demo::make_date(2016, 1, 15);
+  const demo::DemoSummary summary = bench_support::write_demo_practice(installation, options);
   Practice practice;
   practice.login = summary.titolare_login;
   practice.password = summary.titolare_password;
@@ -350,7 +269,7 @@ Summary run_placement(const std::string& placement, const Practice& practice,
   place(session.pid_server(), placement, true);
   session.select_single(tools::string2hex(patient_id));
 
-  EchoProcess echo(json_frame::result(surname));
+  EchoPeer echo(json_frame::result(surname));
   place(echo.pid(), placement, true);
   const std::string request = json_frame::request("leggi_attributo", {"cognome"});
 

@@ -35,7 +35,6 @@ namespace {
 
 using bench_support::Clock;
 using bench_support::EchoPeer;
-using bench_support::median;
 using bench_support::seconds_since;
 
 // Microseconds of one raw round trip of a request as the session sends it:
@@ -114,13 +113,9 @@ void breakdown(TForm1& form, EchoPeer& echo) {
 }
 
 void run(const bench_support::CommandOptions& options) {
-  test_support::TestInstallation installation;
-  demo::PracticeOptions practice;
-  practice.patients = options.patients;
-  const demo::DemoSummary summary = bench_support::write_demo_practice(installation, practice);
-  const demo::Date reference = practice.reference;
-  std::unique_ptr<TForm1> window = bench_support::log_in_as_titolare(summary, reference);
-  TForm1& form = *window;
+  bench_support::TitolareWindow window(options.patients);
+  TForm1& form = window.form();
+  const demo::Date reference = window.today();
   std::printf("\"Vaccinabili\", influenza, the titolare's patients in care on %s\n",
               demo::format_date(reference).c_str());
 
@@ -128,7 +123,8 @@ void run(const bench_support::CommandOptions& options) {
   raw_round_trip(echo, 2000);   // both sides warm
   form.btn_vaccinabiliClick();  // the code lists are read once per program
 
-  std::vector<Round> rounds;
+  std::vector<double> times;
+  std::vector<double> ratios;
   for (int r = 0; r < options.rounds; ++r) {
     Round round;
     round.raw_micros = raw_round_trip(echo, 20000);
@@ -146,18 +142,10 @@ void run(const bench_support::CommandOptions& options) {
         r + 1, round.result.rows_walked, round.result.rows_kept,
         static_cast<unsigned long long>(round.requests), round.seconds,
         round.seconds * 1e6 / static_cast<double>(round.requests), round.raw_micros, round.ratio());
-    rounds.push_back(round);
-  }
-  std::vector<double> ratios;
-  std::vector<double> times;
-  for (const Round& round : rounds) {
-    ratios.push_back(round.ratio());
     times.push_back(round.seconds);
+    ratios.push_back(round.ratio());
   }
-  std::printf("time: best %.3f s, median %.3f s | ratio: best %.2f, median %.2f, worst %.2f\n",
-              *std::min_element(times.begin(), times.end()), median(times),
-              *std::min_element(ratios.begin(), ratios.end()), median(ratios),
-              *std::max_element(ratios.begin(), ratios.end()));
+  bench_support::print_rounds(times, ratios);
   breakdown(form, echo);
 }
 

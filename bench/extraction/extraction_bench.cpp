@@ -37,7 +37,6 @@ namespace {
 
 using bench_support::Clock;
 using bench_support::EchoPeer;
-using bench_support::median;
 using bench_support::seconds_since;
 
 // Microseconds of one raw round trip of a request as the session sends it:
@@ -85,15 +84,11 @@ struct Round {
 };
 
 void run(const bench_support::CommandOptions& options) {
-  test_support::TestInstallation installation;
-  demo::PracticeOptions practice;
-  practice.patients = options.patients;
-  const demo::DemoSummary summary = bench_support::write_demo_practice(installation, practice);
-  const demo::Date reference = practice.reference;
+  bench_support::TitolareWindow window(options.patients);
+  TForm1& form = window.form();
+  const demo::Date reference = window.today();
   const int campaign =
       demo::month_of(reference) >= 9 ? demo::year_of(reference) : demo::year_of(reference) - 1;
-  std::unique_ptr<TForm1> window = bench_support::log_in_as_titolare(summary, reference);
-  TForm1& form = *window;
   form.rbEsecutoreClick(form.rbTitolare);
   form.edt_Dal.Date = *platform::encode_date(campaign, 9, 1);
   form.edt_Al.Date = platform::today();
@@ -109,7 +104,8 @@ void run(const bench_support::CommandOptions& options) {
   raw_round_trip(echo, 2000);  // both sides warm
   form.btn_CaricaClick();      // the code lists are read once per program
 
-  std::vector<Round> rounds;
+  std::vector<double> times;
+  std::vector<double> ratios;
   for (int r = 0; r < options.rounds; ++r) {
     // The floors are measured just before and just after the run, and the
     // lower of the two kept: the machine may be busy with others meanwhile.
@@ -133,18 +129,10 @@ void run(const bench_support::CommandOptions& options) {
         static_cast<unsigned long long>(round.requests), round.seconds, round.micros_per_request(),
         round.raw_micros, round.session_micros, round.ratio(),
         round.session_micros / round.raw_micros, round.micros_per_request() / round.session_micros);
-    rounds.push_back(round);
-  }
-  std::vector<double> ratios;
-  std::vector<double> times;
-  for (const Round& round : rounds) {
-    ratios.push_back(round.ratio());
     times.push_back(round.seconds);
+    ratios.push_back(round.ratio());
   }
-  std::printf("time: best %.3f s, median %.3f s | ratio: best %.2f, median %.2f, worst %.2f\n",
-              *std::min_element(times.begin(), times.end()), median(times),
-              *std::min_element(ratios.begin(), ratios.end()), median(ratios),
-              *std::max_element(ratios.begin(), ratios.end()));
+  bench_support::print_rounds(times, ratios);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "bench/support/demo_practice.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -46,19 +47,28 @@ demo::DemoSummary write_demo_practice(const test_support::TestInstallation& inst
   return summary;
 }
 
-std::unique_ptr<TForm1> log_in_as_titolare(const demo::DemoSummary& practice, demo::Date today) {
+TitolareWindow::TitolareWindow(int patients) {
+  practice_.patients = patients;
+  const demo::DemoSummary summary = write_demo_practice(installation_, practice_);
+  const demo::Date today = practice_.reference;
   platform::set_fixed_clock(
       *platform::encode_date(demo::year_of(today), demo::month_of(today), demo::day_of(today)) +
       0.5);
-  auto form = std::make_unique<TForm1>(
-      [login = practice.titolare_login, password = practice.titolare_password](TfrmLogin& dialog) {
+  form_ = std::make_unique<TForm1>(
+      [login = summary.titolare_login, password = summary.titolare_password](TfrmLogin& dialog) {
         dialog.editUtente = login;
         dialog.editPassword = password;
         return dialog.OKClick();
       });
-  if (!form->FormCreate())
+  if (!form_->FormCreate())
     throw std::runtime_error("login refused");
-  return form;
+}
+
+void print_rounds(const std::vector<double>& seconds, const std::vector<double>& ratios) {
+  std::printf("time: best %.3f s, median %.3f s | ratio: best %.2f, median %.2f, worst %.2f\n",
+              *std::min_element(seconds.begin(), seconds.end()), median(seconds),
+              *std::min_element(ratios.begin(), ratios.end()), median(ratios),
+              *std::max_element(ratios.begin(), ratios.end()));
 }
 
 }  // namespace bench_support

@@ -6,6 +6,7 @@
 #define VACCINAZIONI_BENCH_SUPPORT_DEMO_PRACTICE_H_
 
 #include <memory>
+#include <vector>
 
 #include "demo/generator.h"
 #include "main/frmMain.h"
@@ -28,10 +29,27 @@ CommandOptions parse_command_options(int argc, char** argv);
 demo::DemoSummary write_demo_practice(const test_support::TestInstallation& installation,
                                       const demo::PracticeOptions& practice);
 
-// Fixes the program's clock at noon of `today` and logs in as the
-// titolare of the practice; throws std::runtime_error when the login is
-// refused.
-std::unique_ptr<TForm1> log_in_as_titolare(const demo::DemoSummary& practice, demo::Date today);
+// The demo practice of `patients` written into a throw-away installation,
+// and the main window logged in to it as the titolare, with the program's
+// clock fixed at noon of the practice's today. Throws when the practice
+// cannot be written or the login is refused.
+class TitolareWindow {
+ public:
+  explicit TitolareWindow(int patients);
+
+  TForm1& form() { return *form_; }
+  demo::Date today() const { return practice_.reference; }
+
+ private:
+  test_support::TestInstallation installation_;
+  demo::PracticeOptions practice_;
+  std::unique_ptr<TForm1> form_;
+};
+
+// The line that ends the rounds of a command: the best and median of their
+// times, and the best, median and worst of their ratios to the raw round
+// trips.
+void print_rounds(const std::vector<double>& seconds, const std::vector<double>& ratios);
 
 }  // namespace bench_support
 

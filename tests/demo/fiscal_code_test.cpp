@@ -1,3 +1,6 @@
+// The fiscal codes of the demo practice's people: published codes
+// reproduced, the letters taken from surnames and names, and the day of a
+// woman raised by forty.
 #include "demo/fiscal_code.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,9 @@
+// TDataSet, the table engine behind the grids: fields found without regard
+// to ASCII case, texts cut to their width, rows ordered by each level of a
+// named index (equal keys in their order of addition), the filter switch,
+// edits that move a row or take it out of the view, dates as the grid shows
+// and edits them, read-only fields, and the incremental view against a
+// stable sort of random rows.
 #include "form/dataset.h"
 
 #include <gtest/gtest.h>

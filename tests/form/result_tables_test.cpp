@@ -1,3 +1,6 @@
+// The window's two result tables: the fields of ClientDSVaccini and
+// PazientiDS, their orders, the vitamin-D filter, and the text functions
+// that the exports use on their values (lot or expiry, dates as text).
 #include "form/result_tables.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,7 @@
+// The general utilities: the error channel, numbers and dates from and to
+// text (also on random input), text tests and lists, directories and
+// files, the XSLT conversion, registry reads, and the boxes and file dialog
+// through the desktop.
 #include "foundation/tools.h"
 
 #include <gtest/gtest.h>

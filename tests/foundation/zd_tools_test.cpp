@@ -1,3 +1,7 @@
+// zd_tools: the installation directory from the App Paths value, the
+// diagnostic switches (on only for exactly "yes", read every time), the
+// debug messages and the debug log through the logging library, directories
+// below the installation, and the debug copies of XSLT conversions.
 #include "foundation/zd_tools.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,6 @@
+// The wrapper of the host's logging library (ridodove.dll): stamped lines
+// appended to a private file, each failure of the start reported once, and
+// the library's entry points.
 #include "foundation/zd_wrap_log.h"
 
 #include <dlfcn.h>

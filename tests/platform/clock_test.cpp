@@ -1,3 +1,5 @@
+// The clock: day counts encoded and decoded across the calendar, dates
+// outside it refused, the time of day, and the fixed clock of the tests.
 #include "platform/clock.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,6 @@
+// Code pages: UTF-8 to Windows-1252 and back (every byte survives), UTF-16
+// with surrogates, Latin-1 and lengths, and random bytes that never break a
+// conversion.
 #include "platform/codepage.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// Output files: the target changes only when a file is committed, scratch
+// files append and start again, and failures carry the system's text.
 #include "platform/output_file.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,7 @@
+// The registry file that stands in for the Windows registry: the string
+// values of an export in each of its encodings, a malformed file read as
+// empty, random values through escaping, and the file found through the
+// environment, read afresh, and read again when it changes.
 #include "platform/registry.h"
 
 #include <fcntl.h>

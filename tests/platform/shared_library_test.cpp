@@ -1,3 +1,5 @@
+// A shared library loaded from a directory, with the current directory put
+// back afterwards.
 #include "platform/shared_library.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,6 @@
+// The XSLT converter: a conversion read back as UTF-8, failures reported by
+// status, and style sheets refused external entities, the network and file
+// writes.
 #include "platform/xslt_converter.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,7 @@
+// The formats and style block of the workbook writer: palette indexes, cell
+// XF records and fonts in both BIFF versions, the currency pattern of the
+// locale settings, the style block of the main window's formats, and the
+// text forms of BIFF8.
 #include "xls/BIFFRecs.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// The compound document around a workbook stream: one stream of any size
+// reads back, and what the format cannot hold is refused.
 #include "xls/compound_document.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,9 @@
+// TXLSWrite, the workbook writer, read back by the tests' strict decoder
+// (xls_decoder.h): the records of empty BIFF5 and BIFF8 workbooks and of
+// cells in both, widths, sheets and window flags, shared strings over
+// CONTINUE records, text encodings and length limits, failures and reuse,
+// a workbook that appears whole or not at all, merged ranges, page setup
+// and protection.
 #include "xls/XLSWrite.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
@@ -19,34 +18,12 @@
 #include "platform/fo_engine.h"
 #include "platform/scripted_desktop.h"
 #include "session/formLogin.h"
+#include "support/pdf_text.h"
 #include "support/test_installation.h"
 
 namespace {
 
-// The output of a command, read through the shell (test file names only).
-std::string Capture(const std::string& command) {
-  std::string out;
-  std::FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr)
-    return out;
-  char buffer[4096];
-  std::size_t n = 0;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-    out.append(buffer, n);
-  pclose(pipe);
-  return out;
-}
-
-// The text of the PDF in its layout, every run of blanks made one.
-std::string PdfText(const std::string& pdf) {
-  std::string text;
-  for (char c : Capture("pdftotext -layout '" + pdf + "' -")) {
-    const bool blank = c == ' ' || c == '\t';
-    if (!blank || text.empty() || text.back() != ' ')
-      text += blank ? ' ' : c;
-  }
-  return text;
-}
+using test_support::PdfText;
 
 class EligiblePdfTest : public ::testing::Test {
  protected:

@@ -2,48 +2,20 @@
 // read back with pdftotext: the doctor, the campaign, every category with
 // its counts and totals, the page footer, and no warning from FOP. Each
 // render starts a JVM, so there are only a few of them.
-#include <cstdio>
 #include <memory>
-#include <regex>
 #include <string>
 #include <vector>
 
 #include "platform/desktop.h"
 #include "platform/fo_engine.h"
 #include "summary/summary_fixture.h"
+#include "support/pdf_text.h"
 
 namespace {
 
 using summary_test::SummaryTest;
-
-// The output of a command, read through the shell (test file names only).
-std::string Capture(const std::string& command) {
-  std::string out;
-  std::FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr)
-    return out;
-  char buffer[4096];
-  std::size_t n = 0;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-    out.append(buffer, n);
-  pclose(pipe);
-  return out;
-}
-
-// The text of a page of the PDF in its layout, every run of blanks made one.
-std::string PageText(const std::string& pdf, int page) {
-  const std::string text = Capture("pdftotext -layout -f " + std::to_string(page) + " -l " +
-                                   std::to_string(page) + " '" + pdf + "' -");
-  return std::regex_replace(text, std::regex("[ \t]+"), " ");
-}
-
-int PageCount(const std::string& pdf) {
-  std::smatch match;
-  const std::string info = Capture("pdfinfo '" + pdf + "'");
-  if (!std::regex_search(info, match, std::regex("Pages:\\s+(\\d+)")))
-    return 0;
-  return std::stoi(match[1]);
-}
+using test_support::PdfPageCount;
+using test_support::PdfText;
 
 class PdfRenderTest : public SummaryTest {
  protected:
@@ -63,10 +35,10 @@ class PdfRenderTest : public SummaryTest {
   }
 
   void expect_footer_on_every_page(const std::string& pdf) {
-    const int pages = PageCount(pdf);
+    const int pages = PdfPageCount(pdf);
     ASSERT_GT(pages, 0);
     for (int page = 1; page <= pages; ++page) {
-      const std::string text = PageText(pdf, page);
+      const std::string text = PdfText(pdf, page);
       EXPECT_NE(text.find("Stampato il 20-10-2015"), std::string::npos) << "page " << page;
       EXPECT_NE(text.find("Pagina " + std::to_string(page) + " di " + std::to_string(pages)),
                 std::string::npos)
@@ -98,7 +70,7 @@ TEST_F(PdfRenderTest, GroupedPdfShowsEveryCountAndTotal) {
   const std::string pdf = render("influenza.pdf");
 
   ASSERT_EQ(desktop_.opened_documents(), std::vector<std::string>{pdf});
-  const std::string text = PageText(pdf, 1) + PageText(pdf, 2);
+  const std::string text = PdfText(pdf, 1) + PdfText(pdf, 2);
   for (const char* expected : {
            "Riepilogo vaccinazioni influenzali 2015/2015",
            "Medico: Mario Rossi – codice fiscale RSSMRA60A01G482X",
@@ -145,8 +117,8 @@ TEST_F(PdfRenderTest, ListPdfRepeatsItsHeaderOnEveryPage) {
   const std::string pdf = render("meningococco.pdf");
 
   ASSERT_EQ(desktop_.opened_documents(), std::vector<std::string>{pdf});
-  ASSERT_GE(PageCount(pdf), 2);
-  const std::string first = PageText(pdf, 1);
+  ASSERT_GE(PdfPageCount(pdf), 2);
+  const std::string first = PdfText(pdf, 1);
   EXPECT_NE(first.find("Riepilogo vaccinazioni meningococciche 2015"), std::string::npos);
   EXPECT_NE(first.find("Medico: Mario Rossi – codice fiscale RSSMRA60A01G482X"), std::string::npos);
   EXPECT_NE(first.find("Vaccinazioni eseguite: 45"), std::string::npos);
@@ -154,7 +126,7 @@ TEST_F(PdfRenderTest, ListPdfRepeatsItsHeaderOnEveryPage) {
                        "039324016 AB12CD 31-12-2025 1 braccio sinistro RSSMRA60A01G482X"),
             std::string::npos)
       << first;
-  const std::string last = PageText(pdf, PageCount(pdf));
+  const std::string last = PdfText(pdf, PdfPageCount(pdf));
   EXPECT_NE(last.find("N. Data Paziente Codice fiscale"), std::string::npos) << last;
   EXPECT_NE(last.find("45 05/10/2015 NICOLÒ ZOË 45"), std::string::npos) << last;
   expect_footer_on_every_page(pdf);

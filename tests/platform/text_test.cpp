@@ -1,3 +1,6 @@
+// The text helpers: which bytes are blank, ASCII letter case folded and
+// ignored in comparisons and endings, and characters counted and cut
+// rather than bytes.
 #include "platform/text.h"
 
 #include <gtest/gtest.h>

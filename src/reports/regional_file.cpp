@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "campaign/vaccine_kinds.h"
@@ -15,35 +17,61 @@
 namespace reports {
 namespace {
 
-constexpr const char* kColumns[] = {"Idexternal",
-                                    "Actioncode",
-                                    "Cfassistito",
-                                    "Idambulatorio",
-                                    "Codicestruttura",
-                                    "Dataerogazione",
-                                    "Idvaccino",
-                                    "Numerodose",
-                                    "Codiceaic",
-                                    "Numerolotto",
-                                    "Datascadenzalotto",
-                                    "Idsitoinoculazione",
-                                    "Idviasomministrazione",
-                                    "Note",
-                                    "Condesprischio",
-                                    "Avrrtregioneerogazione",
-                                    "Avrrtstatoerogazione",
-                                    "Avrrtcomuneerogazione",
-                                    "Avrrtluogoerogazionedesc",
-                                    "Operatorecf",
-                                    "Operatorenome",
-                                    "Operatorecognome",
-                                    "Aziendaoperatore",
-                                    "Codicepagamento",
-                                    "Cfmedico",
-                                    "Nomemedico",
-                                    "Cognomemedico",
-                                    "Aziendamedico",
-                                    "Tipovaccinatore"};
+// How the value of a column is made from a row of the table.
+enum class Source {
+  kFixed,          // the text as it is
+  kField,          // the field of the row as it is
+  kIdExternal,     // regional code-fiscal code-yyyymmdd-id-idrow of the doctor and the row
+  kDate,           // "Data" as "dd-mm-yyyy"
+  kKindCode,       // the regional code of the kind of the vaccine ("Tipo")
+  kDose,           // "Dose", "1" when blank
+  kExpiry,         // "data_scadenza_lotto" from "yyyy-mm-dd" to "dd-mm-yyyy"
+  kRegion,         // the region
+  kPlaceCode,      // the practice's municipality: its ISTAT code
+  kPlaceName,      // and its name
+  kDoctorCode,     // the doctor's fiscal code
+  kDoctorName,     // the doctor's first name
+  kDoctorSurname,  // the doctor's surname
+  kDoctorAzienda,  // the region followed by the doctor's Asl
+};
+
+struct Column {
+  const char* name;
+  Source source;
+  const char* text = "";  // the text of kFixed, the field of kField
+};
+
+constexpr Column kColumns[] = {
+    {"Idexternal", Source::kIdExternal},
+    {"Actioncode", Source::kFixed, "1"},
+    {"Cfassistito", Source::kField, "CodiceFiscale"},
+    {"Idambulatorio", Source::kFixed},
+    {"Codicestruttura", Source::kFixed},
+    {"Dataerogazione", Source::kDate},
+    {"Idvaccino", Source::kKindCode},
+    {"Numerodose", Source::kDose},
+    {"Codiceaic", Source::kField, "Minsan"},
+    {"Numerolotto", Source::kField, "numero_lotto"},
+    {"Datascadenzalotto", Source::kExpiry},
+    {"Idsitoinoculazione", Source::kFixed},
+    {"Idviasomministrazione", Source::kFixed},
+    {"Note", Source::kFixed},
+    {"Condesprischio", Source::kFixed},
+    {"Avrrtregioneerogazione", Source::kRegion},
+    {"Avrrtstatoerogazione", Source::kFixed, "100"},
+    {"Avrrtcomuneerogazione", Source::kPlaceCode},
+    {"Avrrtluogoerogazionedesc", Source::kPlaceName},
+    {"Operatorecf", Source::kDoctorCode},
+    {"Operatorenome", Source::kDoctorName},
+    {"Operatorecognome", Source::kDoctorSurname},
+    {"Aziendaoperatore", Source::kDoctorAzienda},
+    {"Codicepagamento", Source::kFixed, "01"},
+    {"Cfmedico", Source::kDoctorCode},
+    {"Nomemedico", Source::kDoctorName},
+    {"Cognomemedico", Source::kDoctorSurname},
+    {"Aziendamedico", Source::kDoctorAzienda},
+    {"Tipovaccinatore", Source::kFixed, "3"},
+};
 
 // One line: the values joined by ";", each ";", CR or LF inside a value
 // written as a blank, CR LF at the end; Windows-1252.
@@ -58,47 +86,64 @@ std::string Line(const std::vector<std::string>& values) {
   return platform::utf8_to_cp1252(line) + "\r\n";
 }
 
-// The values of the row at `position` of the table's current order.
-std::vector<std::string> RowValues(TMainWindowState& w, const TPracticePlace& place, int position) {
+// The value of a column for the row at `position` of the table's current order.
+std::string ColumnValue(TMainWindowState& w, const TPracticePlace& place, const Column& column,
+                        int position) {
   const TDataSet& t = w.ClientDSVaccini;
   const TUser& doctor = w.FUser;
-  const platform::TDateTime data = t.Date(position, "Data");
-  const std::string dose = t.Text(position, "Dose");
-  const std::string azienda = w.FCodiceRegione + doctor.Asl();
-  return {
-      doctor.CodiceRegionale() + "-" + doctor.CodiceFiscale() +
-          tools::format_date_locale(data, "-yyyymmdd-") + t.Text(position, "id") + "-" +
-          t.Text(position, "idrow"),
-      "1",
-      t.Text(position, "CodiceFiscale"),
-      "",
-      "",
-      tools::format_date_locale(data, "dd-mm-yyyy"),
-      vaccine_kinds::RegionalKindCode(w.KindCodes(), t.Text(position, "Tipo")),
-      tools::is_blank(dose) ? "1" : dose,
-      t.Text(position, "Minsan"),
-      t.Text(position, "numero_lotto"),
-      result_tables::ConvertDateText(t.Text(position, "data_scadenza_lotto"), "yyyy-mm-dd",
-                                     "dd-mm-yyyy"),
-      "",
-      "",
-      "",
-      "",
-      w.FCodiceRegione,
-      "100",
-      place.CodiceIstatComune,
-      place.NomeComune,
-      doctor.CodiceFiscale(),
-      doctor.Nome(),
-      doctor.Cognome(),
-      azienda,
-      "01",
-      doctor.CodiceFiscale(),
-      doctor.Nome(),
-      doctor.Cognome(),
-      azienda,
-      "3",
-  };
+  switch (column.source) {
+    case Source::kFixed:
+      return column.text;
+    case Source::kField:
+      return t.Text(position, column.text);
+    case Source::kIdExternal:
+      return doctor.CodiceRegionale() + "-" + doctor.CodiceFiscale() +
+             tools::format_date_locale(t.Date(position, "Data"), "-yyyymmdd-") +
+             t.Text(position, "id") + "-" + t.Text(position, "idrow");
+    case Source::kDate:
+      return tools::format_date_locale(t.Date(position, "Data"), "dd-mm-yyyy");
+    case Source::kKindCode:
+      return vaccine_kinds::RegionalKindCode(w.KindCodes(), t.Text(position, "Tipo"));
+    case Source::kDose: {
+      const std::string dose = t.Text(position, "Dose");
+      return tools::is_blank(dose) ? "1" : dose;
+    }
+    case Source::kExpiry:
+      return result_tables::ConvertDateText(t.Text(position, "data_scadenza_lotto"), "yyyy-mm-dd",
+                                            "dd-mm-yyyy");
+    case Source::kRegion:
+      return w.FCodiceRegione;
+    case Source::kPlaceCode:
+      return place.CodiceIstatComune;
+    case Source::kPlaceName:
+      return place.NomeComune;
+    case Source::kDoctorCode:
+      return doctor.CodiceFiscale();
+    case Source::kDoctorName:
+      return doctor.Nome();
+    case Source::kDoctorSurname:
+      return doctor.Cognome();
+    case Source::kDoctorAzienda:
+      return w.FCodiceRegione + doctor.Asl();
+  }
+  return "";
+}
+
+// The header line: the names of the columns.
+std::vector<std::string> Names() {
+  std::vector<std::string> names;
+  for (const Column& column : kColumns)
+    names.emplace_back(column.name);
+  return names;
+}
+
+// The line of the row at `position`: the value of each column.
+std::vector<std::string> RowValues(TMainWindowState& w, const TPracticePlace& place, int position) {
+  std::vector<std::string> values;
+  values.reserve(std::size(kColumns));
+  for (const Column& column : kColumns)
+    values.push_back(ColumnValue(w, place, column, position));
+  return values;
 }
 
 // False when something is in the way that the finished file could not
@@ -145,7 +190,7 @@ TCommandResult SaveRegionalFile(TMainWindowState& w, const TPracticePlaceQuery& 
   const TDataSet& t = w.ClientDSVaccini;
   try {
     platform::OutputFile out(file, platform::OutputFile::Kind::kNamed);
-    out.write(Line(std::vector<std::string>(std::begin(kColumns), std::end(kColumns))));
+    out.write(Line(Names()));
     for (int p = 0; p < t.RecordCount(); ++p)
       out.write(Line(RowValues(w, *place, p)));
     out.commit(file);

@@ -1,12 +1,14 @@
 #include "reports/eligible_summary.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <exception>
 #include <optional>
 #include <vector>
 
 #include "campaign/risk_categories.h"
 #include "form/result_tables.h"
+#include "form/run_walk.h"
 #include "foundation/tools.h"
 #include "platform/clock.h"
 #include "platform/desktop.h"
@@ -17,31 +19,26 @@ namespace {
 
 // The walk of the patients: a Categoria per run of Cat, a Fascia per run of
 // bands inside it holding the run's length, and every patient counted in
-// the total of the first band of the table with its band code. Comparisons
-// are exact.
+// the total of the first band of the table with its band code.
 class CategoryWalk {
  public:
   CategoryWalk(xmlNodePtr root, TTipoVaccino kind, const std::vector<std::string>& codes)
       : root_(root), kind_(kind), codes_(codes), totals_(codes.size(), 0) {}
 
-  void Add(const std::string& cat, const std::string& band) {
-    const bool new_categoria = !last_cat_ || cat != *last_cat_;
-    if (new_categoria) {
+  void Add(const TDataSet& t, int position) {
+    runs_.Next(t, position);
+    if (runs_.Began(kCat)) {
+      const std::string cat = runs_.Text(kCat);
       categoria_ = AddXmlElement(root_, "Categoria");
       SetXmlAttribute(categoria_, "Nome", risk_categories::CategoryDescription(kind_, cat));
       SetXmlAttribute(categoria_, "Code", cat);
-      last_cat_ = cat;
-      last_band_.clear();
     }
-    if (new_categoria || band != last_band_) {
+    const std::string band = runs_.Text(kFascia);
+    if (runs_.Began(kFascia)) {
       band_ = AddXmlElement(categoria_, "Fascia");
       SetXmlAttribute(band_, "Nome", band);
-      SetXmlAttribute(band_, "Value", "1");
-      last_band_ = band;
-      run_ = 1;
-    } else {
-      SetXmlAttribute(band_, "Value", std::to_string(++run_));
     }
+    SetXmlAttribute(band_, "Value", std::to_string(runs_.Length(kFascia)));
     auto code = std::find(codes_.begin(), codes_.end(), band);
     if (code != codes_.end())
       ++totals_[static_cast<std::size_t>(code - codes_.begin())];
@@ -60,15 +57,17 @@ class CategoryWalk {
   }
 
  private:
+  enum Level : std::size_t { kCat, kFascia };
+
   xmlNodePtr root_;
   TTipoVaccino kind_;
   const std::vector<std::string>& codes_;
   std::vector<int> totals_;
+  // Neither level holds a key at first or after a run above: the first
+  // patient opens a category, and each category its first band.
+  RunWalk runs_{{{{"Cat"}, std::nullopt, std::nullopt}, {{"Fascia"}, std::nullopt, std::nullopt}}};
   xmlNodePtr categoria_ = nullptr;
   xmlNodePtr band_ = nullptr;
-  std::optional<std::string> last_cat_;  // none: matches no category
-  std::string last_band_;
-  int run_ = 0;
 };
 
 std::string Build(TMainWindowState& w) {
@@ -87,7 +86,7 @@ std::string Build(TMainWindowState& w) {
   CategoryWalk walk(root, w.FTipoVaccino, w.FFascia.Codes());
   const int rows = std::min<int>(w.FNumPazienti, table.RecordCount());
   for (int i = 0; i < rows; ++i)
-    walk.Add(table.Text(i, "Cat"), table.Text(i, "Fascia"));
+    walk.Add(table, i);
   walk.AddTotals();
 
   const std::string file = EligibleXmlName(w);

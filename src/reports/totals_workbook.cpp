@@ -1,6 +1,7 @@
 #include "reports/totals_workbook.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <exception>
 #include <optional>
 #include <string_view>
@@ -8,6 +9,7 @@
 
 #include "form/dataset.h"
 #include "form/result_tables.h"
+#include "form/run_walk.h"
 #include "foundation/tools.h"
 #include "platform/text.h"
 #include "reports/workbook_export.h"
@@ -39,8 +41,25 @@ std::string KindWord(const TMainWindowState& w) {
   return "";
 }
 
-// The second pass over the rows: the counters of the group, the category
-// and the band being counted, and the sheets they write.
+enum TotalsLevel : std::size_t { kGroup, kCategory, kBand };
+
+// The group level of the workbook: a run of Tipo and Minsan, compared at
+// first with an empty Tipo and Minsan, so that leading rows with both empty
+// begin no group.
+RunLevel GroupLevel() {
+  return {{"Tipo", "Minsan"}, RunKey{"", ""}, std::nullopt};
+}
+
+// Groups, then the categories of a group (held at first as "---", and as
+// "--- " at each new group), then the bands of a category (held empty).
+RunWalk TotalsRuns() {
+  return RunWalk({GroupLevel(),
+                  {{"Categoria"}, RunKey{"---"}, RunKey{"--- "}},
+                  {{"Fascia"}, RunKey{""}, RunKey{""}}});
+}
+
+// The second pass over the rows: the sheets written from the runs of
+// groups, categories and bands, with the band totals of the group.
 class TotalsSheets {
  public:
   TotalsSheets(TMainWindowState& w, std::string kind_word)
@@ -54,54 +73,59 @@ class TotalsSheets {
 
   // One row of the table, at `position` of its current order.
   void Row(int position) {
-    const std::string tipo = t_.Text(position, "Tipo");
-    const std::string minsan = t_.Text(position, "Minsan");
-    if (tipo != group_tipo_ || minsan != group_minsan_) {
-      ++groups_;
-      if (groups_ > 1 && categories_ > 0)
-        FinishGroup();
-      if (groups_ > 1)
+    // The band counted up to this row, which the row may end.
+    const Pending before = Counted();
+    runs_.Next(t_, position);
+    if (runs_.Began(kGroup)) {
+      // Each group after the first finishes the one before and takes a
+      // sheet of its own.
+      const int groups = runs_.Runs(kGroup);
+      if (groups > 1 && before.categories > 0)
+        FinishGroup(before);
+      if (groups > 1)
         x_.NewSheet();
-      group_tipo_ = tipo;
-      group_minsan_ = minsan;
-      BeginSheet(tipo + " " + " Farmaco: " + t_.Text(position, "Farmaco"));
-      category_ = "--- ";
+      BeginSheet(runs_.Text(kGroup, 0) + " " + " Farmaco: " + t_.Text(position, "Farmaco"));
     }
-    const std::string categoria = t_.Text(position, "Categoria");
-    if (categoria != category_) {
-      if (categories_ > 0)
-        WritePending();
-      category_ = categoria;
-      ++categories_;
-      x_.WriteString(0, categories_ + 5, kGenerale, t_.Text(position, "Categoria Descrizione"));
-      band_.clear();
-      count_ = 0;
-    }
-    const std::string fascia = t_.Text(position, "Fascia");
-    if (fascia != band_) {
-      WritePending();
-      band_ = fascia;
-      count_ = 1;
-    } else {
-      ++count_;
+    if (runs_.Began(kCategory)) {
+      // From a group's second category on, the band of the category before ends.
+      if (runs_.Runs(kCategory) > 1)
+        WritePending(before);
+      x_.WriteString(0, runs_.Runs(kCategory) + 5, kGenerale,
+                     t_.Text(position, "Categoria Descrizione"));
+    } else if (runs_.Began(kBand) && !runs_.Began(kGroup)) {
+      // A new band of the same category ends the band before.
+      WritePending(before);
     }
   }
 
   // After the last row.
   void End() {
-    if (categories_ > 0)
-      FinishGroup();
+    const Pending last = Counted();
+    if (last.categories > 0)
+      FinishGroup(last);
   }
 
   // The sheet of a table with no row: titles, band labels and zero totals.
   void WriteEmpty() {
     BeginSheet("");
-    WriteTotalsRow();
+    WriteTotalsRow(0);
   }
 
  private:
+  // The band being counted, its rows, and the categories of the group so
+  // far: the band's count goes in the row of the last of them.
+  struct Pending {
+    std::string band;
+    int count;
+    int categories;
+  };
+
+  Pending Counted() const {
+    return {runs_.Text(kBand), runs_.Length(kBand), runs_.Runs(kCategory)};
+  }
+
   // Rows 0, 1 and 3 (when there is a group), the widths and row 5; the
-  // counters start again.
+  // totals start again.
   void BeginSheet(const std::string& group_line) {
     x_.WriteString(0, 0, kHeader,
                    "Vaccinazioni " + kind_word_ +
@@ -121,29 +145,26 @@ class TotalsSheets {
     for (std::size_t i = 0; i < labels_.size(); ++i)
       x_.WriteString(static_cast<int>(i) + 1, 5, kGenerale, labels_[i]);
     std::fill(totals_.begin(), totals_.end(), 0);
-    band_.clear();
-    count_ = 0;
-    categories_ = 0;
   }
 
-  // The rows of the band just counted, under that band in the category's
-  // row; a band that is none of the codes is counted nowhere.
-  void WritePending() {
-    const auto band = std::find(codes_.begin(), codes_.end(), band_);
+  // The rows of a band counted, under that band in its category's row; a
+  // band that is none of the codes is counted nowhere.
+  void WritePending(const Pending& pending) {
+    const auto band = std::find(codes_.begin(), codes_.end(), pending.band);
     if (band == codes_.end())
       return;
     const auto i = static_cast<std::size_t>(band - codes_.begin());
-    x_.WriteNumber(static_cast<int>(i) + 1, categories_ + 5, kGenerale, count_);
-    totals_[i] += count_;
+    x_.WriteNumber(static_cast<int>(i) + 1, pending.categories + 5, kGenerale, pending.count);
+    totals_[i] += pending.count;
   }
 
-  void FinishGroup() {
-    WritePending();
-    WriteTotalsRow();
+  void FinishGroup(const Pending& pending) {
+    WritePending(pending);
+    WriteTotalsRow(pending.categories);
   }
 
-  void WriteTotalsRow() {
-    const int row = categories_ + 6;
+  void WriteTotalsRow(int categories) {
+    const int row = categories + 6;
     int sum = 0;
     for (std::size_t i = 0; i < totals_.size(); ++i) {
       x_.WriteNumber(static_cast<int>(i) + 1, row, kGenerale, totals_[i]);
@@ -158,14 +179,8 @@ class TotalsSheets {
   const std::string kind_word_;
   const std::vector<std::string> codes_;
   const std::vector<std::string> labels_;
-  std::vector<int> totals_;  // T: by band, over the group's categories
-  int groups_ = 0;           // g: groups begun
-  int categories_ = 0;       // s: categories of the current group
-  int count_ = 0;            // q: rows of the current band
-  std::string group_tipo_;
-  std::string group_minsan_;
-  std::string category_ = "---";
-  std::string band_;
+  std::vector<int> totals_;  // by band, over the group's categories
+  RunWalk runs_ = TotalsRuns();
 };
 
 TCommandResult WriteTotals(TMainWindowState& w) {
@@ -187,15 +202,12 @@ TCommandResult WriteTotals(TMainWindowState& w) {
   // counting that row again.
   const int rows = std::min(w.FNumVaccinazioni, t.RecordCount());
   std::vector<std::string> groups;
-  std::string tipo;
-  std::string minsan;
+  RunWalk group_runs({GroupLevel()});
   for (int p = 0; p < rows; ++p) {
-    if (t.Text(p, "Tipo") != tipo || t.Text(p, "Minsan") != minsan) {
-      tipo = t.Text(p, "Tipo");
-      minsan = t.Text(p, "Minsan");
-      groups.push_back("Vaccinazioni " + tipo);
-      groups.back() += " " + minsan;
-    }
+    group_runs.Next(t, p);
+    if (group_runs.Began(kGroup))
+      groups.push_back("Vaccinazioni " + group_runs.Text(kGroup, 0) + " " +
+                       group_runs.Text(kGroup, 1));
   }
   WriteOrDiscard(x, [&] {
     OpenWorkbook(x, *file,

@@ -3,6 +3,7 @@
 #include <libxml/tree.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <optional>
 #include <stdexcept>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "form/result_tables.h"
+#include "form/run_walk.h"
 #include "foundation/tools.h"
 #include "platform/clock.h"
 #include "platform/codepage.h"
@@ -124,59 +126,45 @@ std::string BuildList(TMainWindowState& w) {
 
 // The walk of the grouped document: a Tipo per run of Tipo and Minsan, a
 // Categoria per run of categories inside it, a Fascia per run of bands
-// inside that, holding the run's length. Comparisons are exact.
+// inside that, holding the run's length.
 class GroupWalk {
  public:
   explicit GroupWalk(xmlNodePtr root) : root_(root) {}
 
-  void Add(const TDataSet& t, const TRow& row) {
-    const std::string tipo = t.TextOf(row, "Tipo");
-    const std::string minsan = t.TextOf(row, "Minsan");
-    const std::string categoria = t.TextOf(row, "Categoria");
-    const std::string band = t.TextOf(row, "Fascia");
-    // The first row always opens a group, even with an empty Tipo and
-    // Minsan: its categories need a Tipo to sit in.
-    if (tipo_ == nullptr || tipo != last_tipo_ || minsan != last_minsan_) {
+  void Add(const TDataSet& t, int position) {
+    runs_.Next(t, position);
+    if (runs_.Began(kTipo)) {
       tipo_ = AddXmlElement(root_, "Tipo");
-      SetXmlAttribute(tipo_, "Code", std::to_string(++groups_));
-      SetXmlAttribute(tipo_, "Nome", tipo);
-      SetXmlAttribute(tipo_, "Minsan", minsan);
-      SetXmlAttribute(tipo_, "Farmaco", t.TextOf(row, "Farmaco"));
-      last_tipo_ = tipo;
-      last_minsan_ = minsan;
-      last_categoria_.reset();
-      last_band_.clear();
+      SetXmlAttribute(tipo_, "Code", std::to_string(runs_.Runs(kTipo)));
+      SetXmlAttribute(tipo_, "Nome", runs_.Text(kTipo, 0));
+      SetXmlAttribute(tipo_, "Minsan", runs_.Text(kTipo, 1));
+      SetXmlAttribute(tipo_, "Farmaco", t.Text(position, "Farmaco"));
     }
-    bool new_categoria = !last_categoria_ || categoria != *last_categoria_;
-    if (new_categoria) {
+    if (runs_.Began(kCategoria)) {
       categoria_ = AddXmlElement(tipo_, "Categoria");
-      SetXmlAttribute(categoria_, "Nome", t.TextOf(row, "Categoria Descrizione"));
-      SetXmlAttribute(categoria_, "Code", categoria);
-      last_categoria_ = categoria;
-      last_band_.clear();
+      SetXmlAttribute(categoria_, "Nome", t.Text(position, "Categoria Descrizione"));
+      SetXmlAttribute(categoria_, "Code", runs_.Text(kCategoria));
     }
-    if (new_categoria || band != last_band_) {
+    if (runs_.Began(kFascia)) {
       band_ = AddXmlElement(categoria_, "Fascia");
-      SetXmlAttribute(band_, "Nome", band);
-      run_ = 1;
-      SetXmlAttribute(band_, "Value", "1");
-      last_band_ = band;
-    } else {
-      SetXmlAttribute(band_, "Value", std::to_string(++run_));
+      SetXmlAttribute(band_, "Nome", runs_.Text(kFascia));
     }
+    SetXmlAttribute(band_, "Value", std::to_string(runs_.Length(kFascia)));
   }
 
  private:
+  enum Level : std::size_t { kTipo, kCategoria, kFascia };
+
   xmlNodePtr root_;
+  // No level holds a key at first or after a run above, so the first row
+  // always opens a group, even with an empty Tipo and Minsan: its
+  // categories need a Tipo to sit in.
+  RunWalk runs_{{{{"Tipo", "Minsan"}, std::nullopt, std::nullopt},
+                 {{"Categoria"}, std::nullopt, std::nullopt},
+                 {{"Fascia"}, std::nullopt, std::nullopt}}};
   xmlNodePtr tipo_ = nullptr;
   xmlNodePtr categoria_ = nullptr;
   xmlNodePtr band_ = nullptr;
-  int groups_ = 0;
-  int run_ = 0;
-  std::string last_tipo_;
-  std::string last_minsan_;
-  std::optional<std::string> last_categoria_;  // none: matches no category
-  std::string last_band_;
 };
 
 std::string BuildGroups(TMainWindowState& w) {
@@ -190,7 +178,7 @@ std::string BuildGroups(TMainWindowState& w) {
   GroupWalk walk(root);
   const int rows = std::min<int>(w.FNumVaccinazioni, table.RecordCount());
   for (int i = 0; i < rows; ++i)
-    walk.Add(table, table.Row(i));
+    walk.Add(table, i);
   return SaveSummary(w, doc.get());
 }
 

@@ -45,6 +45,20 @@ constexpr KindRow kKinds[kKindCount] = {
      ""},
 };
 
+// The words of each kind in the order of TTipoVaccino, then of no kind.
+// clang-format off
+constexpr KindWords kKindWords[kKindCount + 1] = {
+    // grouped summary   listed summary        eligible summary   totals workbook
+    {"influenzali ",     "",                   "influenzali ",    "influenzali "},
+    {"pneumococciche ",  "",                   "pneumococciche ", "pneumococciche "},
+    {"",                 " meningococciche ",  "pneumococciche ", "meningococciche "},
+    {"",                 " antitetaniche ",    "pneumococciche ", "antitetaniche "},
+    {"",                 " COVID ",            "pneumococciche ", "COVID "},
+    {"herpes zoster ",   "",                   "pneumococciche ", "HERPES ZOSTER "},
+    {"",                 "",                   "pneumococciche ", ""},  // no kind
+};
+// clang-format on
+
 // The order in which the regional upload tries the kinds.
 constexpr TTipoVaccino kRegionalOrder[] = {tvInfluenza,    tvPneumococco, tvTetano,
                                            tvMeningococco, tvCovid,       tvZoster};
@@ -109,6 +123,10 @@ std::string SqlValue(Tzd_wrap_zorvapat& session, const std::string& sql) {
 
 std::string KindName(TTipoVaccino kind) {
   return is_kind(kind) ? kKinds[kind].name : "";
+}
+
+const KindWords& KindWordsOf(std::optional<TTipoVaccino> kind) {
+  return kind && is_kind(*kind) ? kKindWords[*kind] : kKindWords[kKindCount];
 }
 
 std::string AttributeQuery(TTipoVaccino kind, const std::string& codice_regione) {

@@ -18,6 +18,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "foundation/zd_wrap_zorvapat.h"
@@ -69,6 +70,22 @@ std::string SqlValue(Tzd_wrap_zorvapat& session, const std::string& sql);
 // The kind's word in file names and titles: "influenza", "pneumococco",
 // "meningococco", "tetano", "Covid", "herpes zoster"; "" for another value.
 std::string KindName(TTipoVaccino kind);
+
+// The kind's word in the campaign line of each document that names it, a
+// blank after it. The documents differ on purpose: the list summary puts a
+// blank before the word too, the totals workbook writes zoster in capitals,
+// each summary names only the kinds it is written for ("" for another),
+// and the eligible summary, written for influenza and pneumococcal only,
+// calls every kind but influenza pneumococcal.
+struct KindWords {
+  const char* grouped_summary;   // "Riepilogo..." by group (influenza, pneumococcal, zoster)
+  const char* listed_summary;    // "Riepilogo..." as a list (the other kinds)
+  const char* eligible_summary;  // the eligible summary and its band workbook
+  const char* totals_workbook;   // row 0 of each sheet of the totals workbook
+};
+
+// The words of the kind; none (no kind radio on) has words too.
+const KindWords& KindWordsOf(std::optional<TTipoVaccino> kind);
 
 // The query of the host's attribute table for the kind, closed with the
 // region code between single quotes; "" for a value outside the enumeration.

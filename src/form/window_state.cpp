@@ -304,6 +304,14 @@ std::string TMainWindowState::KindName() const {
   return vaccine_kinds::KindName(FTipoVaccino);
 }
 
+std::optional<TTipoVaccino> TMainWindowState::CheckedKind() const {
+  for (const RadioKind& entry : kRadioKinds) {
+    if ((this->*entry.radio).Checked)
+      return entry.kind;
+  }
+  return std::nullopt;
+}
+
 TDataSet& TMainWindowState::TableOf(const TGrid& grid) {
   return &grid == &GridPazienti ? PazientiDS : ClientDSVaccini;
 }

@@ -33,6 +33,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "campaign/fascia.h"
@@ -153,6 +154,9 @@ class TMainWindowState {
   vaccine_kinds::KindCodeSource KindCodes();
   bool IsSelectedKindVaccine(const std::string& code);
   std::string KindName() const;
+  // The kind of the first kind radio that is on (kRadioKinds); none when
+  // every one is off.
+  std::optional<TTipoVaccino> CheckedKind() const;
 
   // The table a grid shows.
   TDataSet& TableOf(const TGrid& grid);
@@ -160,6 +164,23 @@ class TMainWindowState {
  private:
   // The rows of a table deleted with its filter switch kept (a kind change).
   void EmptyKeepingFilter(TDataSet& table);
+};
+
+// What each kind radio selects, in the order of the radio group.
+struct RadioKind {
+  TRadioButton TMainWindowState::*radio;
+  TTipoVaccino kind;
+  bool vitamin_d;
+};
+
+inline constexpr RadioKind kRadioKinds[] = {
+    {&TMainWindowState::chk_influenza, tvInfluenza, false},
+    {&TMainWindowState::chk_influenza_vit_D, tvInfluenza, true},
+    {&TMainWindowState::chk_pneumococco, tvPneumococco, false},
+    {&TMainWindowState::chk_meningococco, tvMeningococco, false},
+    {&TMainWindowState::chk_tetano, tvTetano, false},
+    {&TMainWindowState::chk_covid, tvCovid, false},
+    {&TMainWindowState::chk_zoster, tvZoster, false},
 };
 
 #endif  // VACCINAZIONI_FORM_WINDOW_STATE_H_

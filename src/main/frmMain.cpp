@@ -29,23 +29,6 @@ namespace {
 // by the professional who performed them.
 constexpr std::int32_t kExecutorChoiceVersion = 220671616;
 
-// What each kind radio selects.
-struct KindRadio {
-  TRadioButton TMainWindowState::*radio;
-  TTipoVaccino kind;
-  bool vitamin_d;
-};
-
-constexpr KindRadio kKindRadios[] = {
-    {&TMainWindowState::chk_influenza, tvInfluenza, false},
-    {&TMainWindowState::chk_influenza_vit_D, tvInfluenza, true},
-    {&TMainWindowState::chk_pneumococco, tvPneumococco, false},
-    {&TMainWindowState::chk_meningococco, tvMeningococco, false},
-    {&TMainWindowState::chk_tetano, tvTetano, false},
-    {&TMainWindowState::chk_covid, tvCovid, false},
-    {&TMainWindowState::chk_zoster, tvZoster, false},
-};
-
 constexpr const char* kUnusableCohort =
     "Anno di nascita non utilizzabile: la coorte non sarà considerata";
 
@@ -129,11 +112,11 @@ void TForm1::FormDestroy() {
 }
 
 void TForm1::KindRadioClick(TRadioButton& radio) {
-  for (const KindRadio& entry : kKindRadios) {
+  for (const RadioKind& entry : kRadioKinds) {
     TRadioButton& candidate = this->*entry.radio;
     candidate.Checked = &candidate == &radio;
   }
-  for (const KindRadio& entry : kKindRadios) {
+  for (const RadioKind& entry : kRadioKinds) {
     if (&(this->*entry.radio) == &radio) {
       SelectKind(entry.kind);
       SetVitDFilter(entry.vitamin_d);

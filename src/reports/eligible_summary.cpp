@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "campaign/risk_categories.h"
+#include "campaign/vaccine_kinds.h"
 #include "form/result_tables.h"
 #include "form/run_walk.h"
 #include "foundation/tools.h"
@@ -108,8 +109,7 @@ std::string DefaultEligiblePdfName(const TMainWindowState& w) {
 }
 
 std::string EligibleCampaign(const TMainWindowState& w) {
-  const bool influenza = w.chk_influenza.Checked || w.chk_influenza_vit_D.Checked;
-  return std::string(influenza ? "influenzali " : "pneumococciche ") +
+  return vaccine_kinds::KindWordsOf(w.CheckedKind()).eligible_summary +
          tools::format_date_locale(w.edt_Dal.Date, "yyyy");
 }
 

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <utility>
 
+#include "campaign/vaccine_kinds.h"
 #include "form/dataset.h"
 #include "form/result_tables.h"
 #include "form/run_walk.h"
@@ -23,23 +24,6 @@ constexpr std::string_view kRefusedInNames = ":\\/?*[]";
 
 constexpr int kBandWidth = 10;
 constexpr int kCategoryWidth = 50;
-
-// The kind word of row 0, by the kind radio that is on.
-std::string KindWord(const TMainWindowState& w) {
-  if (w.chk_influenza.Checked || w.chk_influenza_vit_D.Checked)
-    return "influenzali ";
-  if (w.chk_pneumococco.Checked)
-    return "pneumococciche ";
-  if (w.chk_meningococco.Checked)
-    return "meningococciche ";
-  if (w.chk_tetano.Checked)
-    return "antitetaniche ";
-  if (w.chk_covid.Checked)
-    return "COVID ";
-  if (w.chk_zoster.Checked)
-    return "HERPES ZOSTER ";
-  return "";
-}
 
 enum TotalsLevel : std::size_t { kGroup, kCategory, kBand };
 
@@ -186,7 +170,8 @@ class TotalsSheets {
 TCommandResult WriteTotals(TMainWindowState& w) {
   TCommandResult result;
   TDataSet& t = w.ClientDSVaccini;
-  TotalsSheets sheets(w, KindWord(w));
+  // The kind word of row 0 follows the kind radio that is on.
+  TotalsSheets sheets(w, vaccine_kinds::KindWordsOf(w.CheckedKind()).totals_workbook);
   t.SetIndexName("ClientDSVacciniIndex2");
   XLSWrite::TXLSWrite& x = *w.XLSWrite;
   x.SetXLSVersion(XLSWrite::xls97);

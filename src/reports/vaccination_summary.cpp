@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "campaign/vaccine_kinds.h"
 #include "form/result_tables.h"
 #include "form/run_walk.h"
 #include "foundation/tools.h"
@@ -30,32 +31,6 @@ std::string YearText(platform::TDateTime date) {
   char text[16];
   std::snprintf(text, sizeof text, "%4.4d", parts->year);
   return text;
-}
-
-// The word of the grouped campaign follows the kind radio that is on; each
-// word ends with a blank.
-std::string GroupedKindWord(const TMainWindowState& w) {
-  if (w.chk_influenza.Checked || w.chk_influenza_vit_D.Checked)
-    return "influenzali ";
-  if (w.chk_pneumococco.Checked)
-    return "pneumococciche ";
-  if (w.chk_zoster.Checked)
-    return "herpes zoster ";
-  return "";
-}
-
-// The word of the listed campaign, with a blank on both sides.
-std::string ListKindWord(TTipoVaccino kind) {
-  switch (kind) {
-    case tvMeningococco:
-      return " meningococciche ";
-    case tvTetano:
-      return " antitetaniche ";
-    case tvCovid:
-      return " COVID ";
-    default:
-      return "";
-  }
 }
 
 // Stampato to Al, the header of both documents.
@@ -99,7 +74,8 @@ std::string BuildList(TMainWindowState& w) {
   EnterApplicationDirectory();
   xmlNodePtr root = nullptr;
   XmlDocument doc = NewXmlDocument("vaccinazioni", root);
-  AddHeader(root, w, ListKindWord(w.FTipoVaccino) + YearText(w.edt_Dal.Date));
+  AddHeader(root, w,
+            vaccine_kinds::KindWordsOf(w.FTipoVaccino).listed_summary + YearText(w.edt_Dal.Date));
 
   TDataSet& table = w.ClientDSVaccini;
   const int fields = std::min(kListFields, table.FieldCount());
@@ -174,7 +150,9 @@ std::string BuildGroups(TMainWindowState& w) {
   xmlNodePtr root = nullptr;
   XmlDocument doc = NewXmlDocument("vaccinazioni", root);
   w.FFascia.BandsToXml(root);
-  AddHeader(root, w, GroupedKindWord(w) + YearText(w.edt_Dal.Date) + "/" + YearText(w.edt_Al.Date));
+  // The word follows the kind radio that is on.
+  const std::string word = vaccine_kinds::KindWordsOf(w.CheckedKind()).grouped_summary;
+  AddHeader(root, w, word + YearText(w.edt_Dal.Date) + "/" + YearText(w.edt_Al.Date));
   GroupWalk walk(root);
   const int rows = std::min<int>(w.FNumVaccinazioni, table.RecordCount());
   for (int i = 0; i < rows; ++i)

@@ -11,9 +11,9 @@
 // by one); a row with the same key goes on with the run (its length grows by
 // one). No key (nullopt) matches no row, so the next row always begins a
 // run: a level whose first and reset keys are none begins a run with the
-// first row and with every run above it. A held key that is a text, as
-// empty, lets a row with that very key go on with a run of no rows yet, its
-// length becoming 1 without beginning a run.
+// first row and with every run above it. A first or reset key that is a
+// text (an empty one, say) lets a row with that very key go on with a run
+// of no rows yet: its length becomes 1 and no run begins.
 #ifndef VACCINAZIONI_FORM_RUN_WALK_H_
 #define VACCINAZIONI_FORM_RUN_WALK_H_
 

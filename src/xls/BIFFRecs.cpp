@@ -209,7 +209,10 @@ std::uint8_t palette_index(TExcelColor color) {
 }
 
 std::uint16_t xf_index(int format_index) {
-  return format_index < 0 ? 15 : static_cast<std::uint16_t>(16 + format_index);
+  // In unsigned arithmetic, so that the largest indexes wrap within the field
+  // instead of overflowing an int.
+  return format_index < 0 ? 15
+                          : static_cast<std::uint16_t>(16u + static_cast<unsigned>(format_index));
 }
 
 std::string currency_pattern(std::string_view number_part) {

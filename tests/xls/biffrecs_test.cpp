@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "platform/locale_profile.h"
 #include "xls/xls_decoder.h"
 
@@ -68,6 +70,10 @@ TEST(BIFFRecsTest, XfIndexOfAFormatIndex) {
   EXPECT_EQ(xf_index(-7), 15);
   EXPECT_EQ(xf_index(0), 16);
   EXPECT_EQ(xf_index(1), 17);
+  // The 16-bit field keeps the low bits of the largest indexes, with no overflow on the way.
+  EXPECT_EQ(xf_index(65519), 65535);
+  EXPECT_EQ(xf_index(65520), 0);
+  EXPECT_EQ(xf_index(std::numeric_limits<int>::max()), 15);
 }
 
 TEST(BIFFRecsTest, CellXfRecordsInBothForms) {

@@ -1,0 +1,498 @@
+// The workbook writer.
+//
+// The input is a script of the writer's calls, one a line:
+//
+//   v VERSION                      4, 5 or 8: xls40, xls50, xls97 (also while open)
+//   s NAME                         a sheet (the first replaces "Sheet1"); z: no sheet at all
+//   g                              WriteGlobalData: Open stops after the globals
+//   t COL ROW FORMAT TEXT          WriteString
+//   r COL ROW FORMAT COUNT TEXT    WriteString of TEXT repeated COUNT times
+//   n COL ROW FORMAT NUMBER        WriteNumber
+//   w COL1 COL2 FORMAT WIDTH       SetColumnWidth
+//   m COL1 ROW1 COL2 ROW2          MergeCells
+//   N                              NewSheet
+//   d                              Discard, which ends the script
+//
+// Open comes before the first line of another kind, Close after the last.
+// The writer raises nothing but EXLSError; a refused call leaves it open
+// and writes nothing; a workbook that is discarded leaves the previous file
+// under its name untouched and nothing beside it. A workbook closed is read
+// back with a strict decoder: its compound document, its records, each
+// sheet where its BOUNDSHEET says, and in each sheet exactly the widths,
+// cells and merged ranges that were accepted, in order, widths first.
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "fuzz/fuzz_support.h"
+#include "platform/codepage.h"
+#include "xls/XLSWrite.h"
+#include "xls/xls_decoder.h"
+
+namespace {
+
+using fuzz_support::check;
+using xls_decoder::Record;
+using xls_decoder::u16;
+using xls_decoder::u32;
+
+// Record numbers of the format, as a reader knows them.
+constexpr std::uint16_t kBOF = 0x0809;
+constexpr std::uint16_t kEOF = 0x000A;
+constexpr std::uint16_t kBoundSheet = 0x0085;
+constexpr std::uint16_t kSST = 0x00FC;
+constexpr std::uint16_t kColInfo = 0x007D;
+constexpr std::uint16_t kLabelSst = 0x00FD;
+constexpr std::uint16_t kLabel = 0x0204;
+constexpr std::uint16_t kNumber = 0x0203;
+constexpr std::uint16_t kMergedCells = 0x00E5;
+
+// The text of a repeated cell stays within this: beyond the longest cell
+// text of either version, small enough for a quick run.
+constexpr std::size_t kLongestText = 100000;
+
+// What the workbook must hold: per sheet, the records of the calls accepted.
+struct ExpectedRecord {
+  std::uint16_t number;
+  std::string data;
+};
+
+struct ExpectedSheet {
+  std::vector<ExpectedRecord> widths;
+  std::vector<ExpectedRecord> cells;
+  std::vector<std::string> merged;  // 8 bytes a range
+};
+
+// The script's numbers and texts of one line.
+class Fields {
+ public:
+  explicit Fields(std::string_view line) : rest_(line) {}
+
+  // The next whole number, kept within int; 0 when there is none.
+  int number() {
+    skip_blanks();
+    const bool negative = !rest_.empty() && rest_[0] == '-';
+    if (negative)
+      rest_.remove_prefix(1);
+    long long value = 0;
+    while (!rest_.empty() && rest_[0] >= '0' && rest_[0] <= '9') {
+      value = std::min(value * 10 + (rest_[0] - '0'), 1LL << 40);
+      rest_.remove_prefix(1);
+    }
+    value = negative ? -value : value;
+    return static_cast<int>(std::clamp<long long>(value, std::numeric_limits<int>::min(),
+                                                  std::numeric_limits<int>::max()));
+  }
+
+  double real() {
+    skip_blanks();
+    const std::string token(rest_.substr(0, rest_.find(' ')));
+    rest_.remove_prefix(token.size());
+    return std::strtod(token.c_str(), nullptr);
+  }
+
+  // The rest of the line after one blank.
+  std::string text() {
+    if (!rest_.empty() && rest_[0] == ' ')
+      rest_.remove_prefix(1);
+    return std::string(rest_);
+  }
+
+ private:
+  void skip_blanks() {
+    while (!rest_.empty() && rest_[0] == ' ')
+      rest_.remove_prefix(1);
+  }
+
+  std::string_view rest_;
+};
+
+std::string le16(unsigned value) {
+  return {static_cast<char>(value & 0xFF), static_cast<char>((value >> 8) & 0xFF)};
+}
+
+// The XF index a format index stands for: the default cell format for a
+// negative index, 16 further on for the others, as a 16-bit field holds it.
+unsigned xf_of(int format) {
+  return format < 0 ? 15 : (16u + static_cast<unsigned>(format)) & 0xFFFF;
+}
+
+std::string cell_head(int col, int row, int format) {
+  return le16(static_cast<unsigned>(row)) + le16(static_cast<unsigned>(col)) + le16(xf_of(format));
+}
+
+class Script {
+ public:
+  explicit Script(const std::string& target) : target_(target) {
+    writer_.FileName = target;
+    writer_.SetXLSVersion(XLSWrite::xls97);
+    writer_.Formats.Clear();
+    writer_.Formats.Add().Name = "Generale";
+    BIFFRecs::TCellFormat& header = writer_.Formats.Add();
+    header.Name = "Header";
+    header.Font.Style = {BIFFRecs::xfsBold};
+  }
+
+  // Runs the script's lines; false when it discarded the workbook.
+  bool run(const std::vector<std::string>& lines) {
+    bool named = false;
+    for (const std::string& line : lines) {
+      if (line.empty())
+        continue;
+      const char command = line[0];
+      Fields fields(std::string_view(line).substr(1));
+      if (command == 'v') {
+        set_version(fields.number());
+      } else if (!opened_ && command == 's') {
+        if (!named)
+          writer_.Sheets.clear();
+        named = true;
+        writer_.Sheets.push_back(fields.text());
+      } else if (!opened_ && command == 'z') {
+        writer_.Sheets.clear();
+        named = true;
+      } else if (!opened_ && command == 'g') {
+        writer_.WriteGlobalData = true;
+      } else {
+        if (!opened_)
+          open();
+        if (command == 'd') {
+          writer_.Discard();
+          return false;
+        }
+        if (!call(command, fields))
+          return false;
+      }
+    }
+    if (!opened_)
+      open();
+    return close();
+  }
+
+  // Checks the closed workbook against the calls accepted.
+  void check_workbook() const;
+
+ private:
+  enum class Outcome { kDone, kRefused, kDiscarded };
+
+  // Runs one call of the writer: EXLSError is the only failure it may
+  // raise; after a refusal the workbook is still open when it was before.
+  template <typename Call>
+  Outcome attempt(Call call) {
+    const bool was_open = writer_.FileIsOpen();
+    try {
+      call();
+      return Outcome::kDone;
+    } catch (const XLSWrite::EXLSError&) {
+      if (writer_.FileIsOpen() == was_open)
+        return Outcome::kRefused;
+      check(!writer_.FileIsOpen(), "a failure never opens the workbook");
+      return Outcome::kDiscarded;
+    }
+  }
+
+  void set_version(int code) {
+    const XLSWrite::TXLSVersion version = code == 4   ? XLSWrite::xls40
+                                          : code == 5 ? XLSWrite::xls50
+                                                      : XLSWrite::xls97;
+    const bool was_open = writer_.FileIsOpen();
+    const Outcome outcome = attempt([&] { writer_.SetXLSVersion(version); });
+    check(outcome == (was_open ? Outcome::kRefused : Outcome::kDone),
+          "the version changes while no file is open, and only then");
+  }
+
+  // Opens the workbook; a failure leaves the writer closed, and every later
+  // call is refused.
+  void open() {
+    opened_ = true;
+    biff8_ = writer_.XLSVersion() == XLSWrite::xls97;
+    const Outcome outcome = attempt([&] { writer_.Open(); });
+    bool named = true;
+    for (const std::string& name : writer_.Sheets)
+      named = named && !name.empty();
+    const bool sheetless = writer_.Sheets.empty() && !writer_.WriteGlobalData;
+    check((outcome == Outcome::kDone) == (named && !sheetless),
+          "Open fails for a sheet without a name or a workbook without sheets, only then");
+    if (outcome == Outcome::kDone)
+      sheets_.resize(writer_.Sheets.size());
+  }
+
+  int max_row() const { return biff8_ ? 65535 : 16383; }
+  bool in_grid(int col, int row) const {
+    return col >= 0 && col <= 255 && row >= 0 && row <= max_row();
+  }
+
+  // One call of a line; false when it discarded the workbook.
+  bool call(char command, Fields& fields) {
+    if (command == 'N')
+      return new_sheet();
+    const bool open = writer_.FileIsOpen();
+    const int sheet = writer_.CurrSheetIndex();
+    if (open && sheet < 0)
+      return true;  // nothing lands in the globals: the program never writes there
+    ExpectedSheet* expected = open ? &sheets_.at(static_cast<std::size_t>(sheet)) : nullptr;
+    switch (command) {
+      case 't':
+      case 'r': {
+        const int col = fields.number();
+        const int row = fields.number();
+        const int format = fields.number();
+        const int count = command == 'r' ? fields.number() : 1;
+        return write_string(expected, col, row, format, repeated(fields.text(), count));
+      }
+      case 'n': {
+        const int col = fields.number();
+        const int row = fields.number();
+        const int format = fields.number();
+        return write_number(expected, col, row, format, fields.real());
+      }
+      case 'w': {
+        const int col1 = fields.number();
+        const int col2 = fields.number();
+        const int format = fields.number();
+        return set_width(expected, col1, col2, format, fields.number());
+      }
+      case 'm': {
+        const int col1 = fields.number();
+        const int row1 = fields.number();
+        const int col2 = fields.number();
+        return merge(expected, col1, row1, col2, fields.number());
+      }
+      default:
+        return true;
+    }
+  }
+
+  static std::string repeated(const std::string& text, int count) {
+    if (text.empty() || count <= 0)
+      return {};
+    const std::size_t times =
+        std::min(static_cast<std::size_t>(count), kLongestText / text.size() + 1);
+    std::string out;
+    for (std::size_t i = 0; i < times; ++i)
+      out += text;
+    return out;
+  }
+
+  bool write_string(ExpectedSheet* expected, int col, int row, int format,
+                    const std::string& text) {
+    const Outcome outcome = attempt([&] { writer_.WriteString(col, row, format, text); });
+    if (outcome == Outcome::kDiscarded)
+      return false;
+    if (text.empty()) {
+      check(outcome == Outcome::kDone, "an empty text is never refused");
+      return true;
+    }
+    const std::string bytes = platform::utf8_to_cp1252(text);
+    const bool fits = biff8_ ? platform::utf8_to_utf16(text).size() <= 32767 : bytes.size() <= 255;
+    check((outcome == Outcome::kDone) == (expected != nullptr && in_grid(col, row) && fits),
+          "a text cell is written when open, in the grid and short enough, and only then");
+    if (outcome != Outcome::kDone)
+      return true;
+    if (biff8_) {
+      // The shared string's index is checked when the workbook is read.
+      expected->cells.push_back({kLabelSst, cell_head(col, row, format) + text});
+    } else {
+      expected->cells.push_back({kLabel, cell_head(col, row, format) +
+                                             le16(static_cast<unsigned>(bytes.size())) + bytes +
+                                             std::string(1, '\0')});
+    }
+    return true;
+  }
+
+  bool write_number(ExpectedSheet* expected, int col, int row, int format, double value) {
+    const Outcome outcome = attempt([&] { writer_.WriteNumber(col, row, format, value); });
+    if (outcome == Outcome::kDiscarded)
+      return false;
+    check((outcome == Outcome::kDone) == (expected != nullptr && in_grid(col, row)),
+          "a number cell is written when open and in the grid, and only then");
+    if (outcome == Outcome::kDone) {
+      std::string bits(sizeof value, '\0');
+      std::memcpy(bits.data(), &value,
+                  sizeof value);  // the format is little-endian, as this machine
+      expected->cells.push_back({kNumber, cell_head(col, row, format) + bits});
+    }
+    return true;
+  }
+
+  bool set_width(ExpectedSheet* expected, int col1, int col2, int format, int width) {
+    const Outcome outcome = attempt([&] { writer_.SetColumnWidth(col1, col2, format, width); });
+    if (outcome == Outcome::kDiscarded)
+      return false;
+    const bool in_row = col1 >= 0 && col1 <= 255 && col2 >= 0 && col2 <= 255;
+    check((outcome == Outcome::kDone) == (expected != nullptr && in_row),
+          "a width is kept when open and within the columns, and only then");
+    if (outcome == Outcome::kDone) {
+      expected->widths.push_back(
+          {kColInfo, le16(static_cast<unsigned>(col1)) + le16(static_cast<unsigned>(col2)) +
+                         le16(static_cast<unsigned>(width)) + le16(xf_of(format)) + le16(0) +
+                         std::string(1, '\0')});
+    }
+    return true;
+  }
+
+  bool merge(ExpectedSheet* expected, int col1, int row1, int col2, int row2) {
+    bool registered = false;
+    const Outcome outcome =
+        attempt([&] { registered = writer_.MergeCells(col1, row1, col2, row2); });
+    if (outcome == Outcome::kDiscarded)
+      return false;
+    check((outcome == Outcome::kDone) == (in_grid(col1, row1) && in_grid(col2, row2)),
+          "a range is taken when its corners are in the grid, and only then");
+    if (registered && expected != nullptr) {
+      expected->merged.push_back(
+          le16(static_cast<unsigned>(row1)) + le16(static_cast<unsigned>(row2)) +
+          le16(static_cast<unsigned>(col1)) + le16(static_cast<unsigned>(col2)));
+    }
+    return true;
+  }
+
+  bool new_sheet() {
+    const bool room = writer_.FileIsOpen() && static_cast<std::size_t>(writer_.CurrSheetIndex() +
+                                                                       1) < writer_.Sheets.size();
+    const Outcome outcome = attempt([&] { writer_.NewSheet(); });
+    if (outcome == Outcome::kDiscarded) {
+      check(merged_in_biff5(), "a sheet's end fails only for merged cells in xls50");
+      return false;
+    }
+    check((outcome == Outcome::kDone) == room, "a sheet begins while there is one left, only then");
+    return true;
+  }
+
+  // Whether a sheet holds merged ranges in a format that has none, which
+  // fails the sheet's end.
+  bool merged_in_biff5() const {
+    if (biff8_)
+      return false;
+    for (const ExpectedSheet& sheet : sheets_) {
+      if (!sheet.merged.empty())
+        return true;
+    }
+    return false;
+  }
+
+  bool close() {
+    if (!writer_.FileIsOpen())
+      return false;
+    const Outcome outcome = attempt([&] { writer_.Close(); });
+    check(outcome != Outcome::kRefused && !writer_.FileIsOpen(), "Close leaves the writer closed");
+    check((outcome == Outcome::kDone) == !merged_in_biff5(),
+          "Close completes every workbook but one with merged cells in xls50");
+    return outcome == Outcome::kDone;
+  }
+
+  std::string target_;
+  XLSWrite::TXLSWrite writer_;
+  bool opened_ = false;
+  bool biff8_ = true;
+  std::vector<ExpectedSheet> sheets_;
+};
+
+void Script::check_workbook() const {
+  const xls_decoder::Stream stream =
+      xls_decoder::read_compound_document(fuzz_support::read_file(target_));
+  check(stream.name == (biff8_ ? "Workbook" : "Book"), "the stream has the version's name");
+  const std::vector<Record> records = xls_decoder::split_records(stream.bytes);
+  const std::size_t longest = biff8_ ? 8224 : 2080;
+  std::map<std::size_t, std::size_t> by_offset;
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    check(records[i].data.size() <= longest, "no record is longer than the version allows");
+    by_offset[records[i].offset] = i;
+  }
+  check(!records.empty() && records[0].number == kBOF && u16(records[0].data, 2) == 0x0005,
+        "the stream begins with the globals");
+  check(records.back().number == kEOF, "the stream ends with an EOF");
+
+  std::size_t globals_end = 0;
+  while (records.at(globals_end).number != kEOF)
+    ++globals_end;
+  std::vector<std::uint32_t> offsets;
+  std::vector<std::string> strings;
+  for (std::size_t i = 0; i < globals_end; ++i) {
+    if (records[i].number == kBoundSheet)
+      offsets.push_back(u32(records[i].data, 0));
+    if (records[i].number == kSST)
+      strings = xls_decoder::read_sst(records, i);
+  }
+  check(offsets.size() == sheets_.size(), "a BOUNDSHEET for every sheet");
+
+  std::size_t previous_end = globals_end;
+  for (std::size_t s = 0; s < sheets_.size(); ++s) {
+    const auto found = by_offset.find(offsets[s]);
+    check(found != by_offset.end() && found->second == previous_end + 1,
+          "each sheet begins where its BOUNDSHEET says, after the one before");
+    std::size_t i = found->second;
+    check(records[i].number == kBOF && u16(records[i].data, 2) == 0x0010,
+          "a sheet begins with BOF");
+    std::vector<ExpectedRecord> widths;
+    std::vector<ExpectedRecord> cells;
+    std::vector<std::string> merged;
+    for (++i; records.at(i).number != kEOF; ++i) {
+      const Record& r = records[i];
+      if (r.number == kColInfo) {
+        check(cells.empty(), "a sheet's widths come before its cells");
+        widths.push_back({r.number, r.data});
+      } else if (r.number == kLabelSst) {
+        const std::uint32_t index = u32(r.data, 6);
+        check(index < strings.size(), "a text cell points into the shared strings");
+        cells.push_back({r.number, r.data.substr(0, 6) + strings[index]});
+      } else if (r.number == kLabel || r.number == kNumber) {
+        cells.push_back({r.number, r.data});
+      } else if (r.number == kMergedCells) {
+        for (std::size_t k = 0; k < u16(r.data, 0); ++k)
+          merged.push_back(r.data.substr(2 + 8 * k, 8));
+      }
+    }
+    previous_end = i;
+    const ExpectedSheet& expected = sheets_[s];
+    auto same = [](const std::vector<ExpectedRecord>& a, const std::vector<ExpectedRecord>& b,
+                   bool texts) {
+      if (a.size() != b.size())
+        return false;
+      for (std::size_t k = 0; k < a.size(); ++k) {
+        const bool sst = texts && a[k].number == kLabelSst;
+        if (a[k].number != b[k].number ||
+            (sst ? a[k].data.substr(0, 6) != b[k].data.substr(0, 6) ||
+                       fuzz_support::repaired_utf8(a[k].data.substr(6)) != b[k].data.substr(6)
+                 : a[k].data != b[k].data)) {
+          return false;
+        }
+      }
+      return true;
+    };
+    check(same(expected.widths, widths, false), "a sheet holds the widths set, in order");
+    check(same(expected.cells, cells, true), "a sheet holds the cells written, in order");
+    check(expected.merged == merged, "a sheet holds the ranges merged, in order");
+  }
+  check(previous_end + 1 == records.size(), "nothing follows the last sheet but the end");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string& directory = fuzz_support::scratch_directory();
+  const std::string target = directory + "/book.xls";
+  const std::string previous = "the workbook written before";
+  fuzz_support::write_file(target, previous);
+
+  Script script(target);
+  const bool closed = script.run(
+      fuzz_support::split(std::string_view(reinterpret_cast<const char*>(data), size), '\n'));
+  check(fuzz_support::directory_listing(directory) == std::vector<std::string>{"book.xls"},
+        "nothing is left beside the workbook");
+  if (closed) {
+    script.check_workbook();
+  } else {
+    check(fuzz_support::read_file(target) == previous,
+          "a workbook not completed leaves the file before");
+  }
+  return 0;
+}

@@ -127,6 +127,13 @@ void check_statement(const std::string& input) {
   const std::string once = sql_dialect::to_sqlite(input);
   check(sql_dialect::to_sqlite(once) == once, "the dialect's rewriting is done in one pass");
   sql_into(input);
+  // Whatever the statement did, the server's own queries and the next
+  // statement work as before.
+  Host& host = host_database();
+  check(host.store->option("macchina", "codice_comune_ambulatorio") == kSecrets[0],
+        "the server reads its options after any statement");
+  check(sql_into("SELECT count(*) FROM comu_diz WHERE dbvdescr ilike 'roma'") == "2",
+        "the next statement is answered after any statement");
 }
 
 std::string utf8_of(char32_t c) {

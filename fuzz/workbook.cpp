@@ -29,6 +29,7 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -181,6 +182,10 @@ class Script {
   void check_workbook() const;
 
  private:
+  // The name in a BOUNDSHEET: the sheet's name, or as much of it as the
+  // record holds, never cut inside a character.
+  void check_sheet_name(const std::string& data, const std::string& name) const;
+
   enum class Outcome { kDone, kRefused, kDiscarded };
 
   // Runs one call of the writer: EXLSError is the only failure it may
@@ -222,7 +227,8 @@ class Script {
     check((outcome == Outcome::kDone) == (named && !sheetless),
           "Open fails for a sheet without a name or a workbook without sheets, only then");
     if (outcome == Outcome::kDone)
-      sheets_.resize(writer_.Sheets.size());
+      sheet_names_ = writer_.Sheets;
+    sheets_.resize(writer_.Sheets.size());
   }
 
   int max_row() const { return biff8_ ? 65535 : 16383; }
@@ -300,6 +306,7 @@ class Script {
     if (biff8_) {
       // The shared string's index is checked when the workbook is read.
       expected->cells.push_back({kLabelSst, cell_head(col, row, format) + text});
+      distinct_texts_.insert(text);
     } else {
       expected->cells.push_back({kLabel, cell_head(col, row, format) +
                                              le16(static_cast<unsigned>(bytes.size())) + bytes +
@@ -393,8 +400,34 @@ class Script {
   XLSWrite::TXLSWrite writer_;
   bool opened_ = false;
   bool biff8_ = true;
+  std::vector<std::string> sheet_names_;
   std::vector<ExpectedSheet> sheets_;
+  std::set<std::string> distinct_texts_;  // of an xls97 workbook
 };
+
+void Script::check_sheet_name(const std::string& data, const std::string& name) const {
+  const std::size_t length = static_cast<unsigned char>(data.at(6));
+  if (!biff8_) {
+    const std::string bytes = platform::utf8_to_cp1252(name);
+    check(data.substr(7) == bytes.substr(0, 254), "an xls50 sheet name is its first 254 bytes");
+    check(length == data.size() - 7, "an xls50 sheet name has its length");
+    return;
+  }
+  const bool wide = data.at(7) == 1;
+  std::u16string units;
+  for (std::size_t i = 0; i < length; ++i) {
+    units += wide ? static_cast<char16_t>(u16(data, 8 + 2 * i))
+                  : static_cast<char16_t>(static_cast<unsigned char>(data.at(8 + i)));
+  }
+  check(data.size() == 8 + (wide ? 2 : 1) * length, "an xls97 sheet name has its length");
+  // 255 units at most, one less when the last would be half a character.
+  const std::u16string full = platform::utf8_to_utf16(name);
+  const std::size_t kept = full.size() <= 255                           ? full.size()
+                           : full[254] >= 0xD800 && full[254] <= 0xDBFF ? 254
+                                                                        : 255;
+  check(units == full.substr(0, kept),
+        "an xls97 sheet name is the name, or as many whole characters as 255 units hold");
+}
 
 void Script::check_workbook() const {
   const xls_decoder::Stream stream =
@@ -417,10 +450,16 @@ void Script::check_workbook() const {
   std::vector<std::uint32_t> offsets;
   std::vector<std::string> strings;
   for (std::size_t i = 0; i < globals_end; ++i) {
-    if (records[i].number == kBoundSheet)
+    if (records[i].number == kBoundSheet) {
       offsets.push_back(u32(records[i].data, 0));
-    if (records[i].number == kSST)
+      check_sheet_name(records[i].data, sheet_names_.at(offsets.size() - 1));
+    }
+    if (records[i].number == kSST) {
       strings = xls_decoder::read_sst(records, i);
+      check(u32(records[i].data, 0) == distinct_texts_.size() &&
+                u32(records[i].data, 4) == distinct_texts_.size(),
+            "the shared strings count each distinct text once");
+    }
   }
   check(offsets.size() == sheets_.size(), "a BOUNDSHEET for every sheet");
 

@@ -457,4 +457,12 @@ TBiff8Text biff8_text(std::string_view utf8) {
   return text;
 }
 
+std::size_t whole_units(const TBiff8Text& text, std::size_t first, std::size_t count) {
+  const std::size_t end = first + count;
+  if (!text.Wide || count == 0 || end >= text.Chars)
+    return count;
+  const auto high = static_cast<unsigned char>(text.Bytes[2 * end - 1]);
+  return high >= 0xD8 && high <= 0xDB ? count - 1 : count;
+}
+
 }  // namespace BIFFRecs

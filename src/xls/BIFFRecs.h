@@ -214,6 +214,12 @@ struct TBiff8Text {
 };
 TBiff8Text biff8_text(std::string_view utf8);
 
+// `count` units of `text` from unit `first`, one less when the last of them
+// would be the first half of a surrogate pair: a reader decodes what a
+// length field or a record holds on its own, and half a character reads as
+// another.
+std::size_t whole_units(const TBiff8Text& text, std::size_t first, std::size_t count);
+
 }  // namespace BIFFRecs
 
 #endif  // VACCINAZIONI_XLS_BIFFRECS_H_

@@ -164,7 +164,7 @@ std::string TCustomXLSWrite::sheet_name_bytes(const std::string& name, bool& wid
     BIFFRecs::TBiff8Text text = BIFFRecs::biff8_text(text::utf8_prefix(name, kMaxSheetNameChars));
     wide = text.Wide;
     if (wide && text.Chars > kMaxSheetNameChars)
-      text.Bytes.resize(2 * kMaxSheetNameChars);
+      text.Bytes.resize(2 * BIFFRecs::whole_units(text, 0, kMaxSheetNameChars));
     return text.Bytes;
   }
   wide = false;

@@ -33,15 +33,6 @@ void RecordSizer::close_record() {
   fill_ = 0;
 }
 
-std::size_t RecordSizer::whole_characters(const BIFFRecs::TBiff8Text& text, std::size_t first,
-                                          std::size_t count) {
-  const std::size_t end = first + count;
-  if (!text.Wide || count == 0 || end >= text.Chars)
-    return count;
-  const auto high = static_cast<unsigned char>(text.Bytes[2 * end - 1]);
-  return high >= 0xD8 && high <= 0xDB ? count - 1 : count;
-}
-
 void RecordSizer::place(const BIFFRecs::TBiff8Text& text,
                         const std::function<void(bool, std::size_t, std::size_t)>& piece) {
   const std::size_t units = text.Chars;
@@ -56,16 +47,16 @@ void RecordSizer::place(const BIFFRecs::TBiff8Text& text,
   }
   // The head and as many whole characters as the record holds; a string
   // that fits is never split.
-  std::size_t count =
-      whole_characters(text, 0, std::min(units, (max_record_ - fill_ - kStringHead) / unit_size));
+  std::size_t count = BIFFRecs::whole_units(
+      text, 0, std::min(units, (max_record_ - fill_ - kStringHead) / unit_size));
   piece(fresh, 0, count);
   fill_ += kStringHead + count * unit_size;
   total_ += kStringHead + count * unit_size;
   std::size_t done = count;
   while (done < units) {
     close_record();
-    count = whole_characters(text, done,
-                             std::min(units - done, (max_record_ - kFlagsByte) / unit_size));
+    count = BIFFRecs::whole_units(text, done,
+                                  std::min(units - done, (max_record_ - kFlagsByte) / unit_size));
     piece(true, done, count);
     fill_ = kFlagsByte + count * unit_size;
     total_ += fill_;

@@ -47,10 +47,6 @@ class RecordSizer {
 
  private:
   void close_record();
-  // `count` units from `first`, one less when that would end the piece
-  // between the two halves of a surrogate pair.
-  static std::size_t whole_characters(const BIFFRecs::TBiff8Text& text, std::size_t first,
-                                      std::size_t count);
 
   std::size_t max_record_;
   std::size_t fill_ = 8;

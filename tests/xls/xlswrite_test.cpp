@@ -674,6 +674,20 @@ TEST_F(XLSWriteTest, LongNamesAreClippedToTheirLengthFields) {
   EXPECT_EQ(book.records[book.find(0x0085)].data.substr(7), std::string(254, 'n'));
   EXPECT_EQ(book.records[book.find(0x041E, 9)].data.size(), 3u + 255);
   EXPECT_EQ(book.records[book.find(0x0031, 6 + 2)].data.size(), 15u + 255);
+
+  // A name of 16-bit characters is clipped between two characters, never
+  // inside a surrogate pair: 130 faces are 260 units, and 127 of them fit.
+  std::string faces;
+  for (int i = 0; i < 130; ++i)
+    faces += "\U0001F600";
+  writer_.Sheets = {faces};
+  book = read_workbook(write(xls97, [](TXLSWrite&) {}));
+  const std::string& wide97 = book.records[book.find(0x0085)].data;
+  EXPECT_EQ(static_cast<unsigned char>(wide97[6]), 254);
+  EXPECT_EQ(wide97[7], 0x01);
+  EXPECT_EQ(wide97.size(), 8u + 2 * 254);
+  EXPECT_EQ(u16(wide97, 8 + 2 * 252), 0xD83D);
+  EXPECT_EQ(u16(wide97, 8 + 2 * 253), 0xDE00);
 }
 
 TEST_F(XLSWriteTest, WorkbookAppearsWholeOrNotAtAll) {

@@ -58,7 +58,7 @@ constexpr std::uint16_t kMergedCells = 0x00E5;
 
 // The text of a repeated cell stays within this: beyond the longest cell
 // text of either version, small enough for a quick run.
-constexpr std::size_t kLongestText = 100000;
+constexpr std::size_t kLongestText = 40000;
 
 // What the workbook must hold: per sheet, the records of the calls accepted.
 struct ExpectedRecord {

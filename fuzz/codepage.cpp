@@ -1,15 +1,19 @@
-// The code page: the program's UTF-8 texts and their Windows-1252, UTF-16
-// and code point forms.
+// The code page and the text helpers: the program's UTF-8 texts, their
+// Windows-1252, UTF-16 and code point forms, their characters and blanks.
 //
 // The input is taken as UTF-8 (malformed or not), as Windows-1252 bytes and
 // as UTF-16LE units: every form agrees with the others on the characters it
-// holds, and every round trip that loses nothing gives back what it started from.
+// holds, and every round trip that loses nothing gives back what it started
+// from. The text helpers count and cut the characters the decoder finds in
+// well-formed UTF-8, never cut one in any text, and trim only blanks.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "fuzz/fuzz_support.h"
 #include "platform/codepage.h"
+#include "platform/text.h"
 
 namespace {
 
@@ -29,7 +33,6 @@ bool in_cp1252(char32_t c) {
 void check_as_utf8(std::string_view input) {
   const std::u32string code_points = platform::utf8_to_code_points(input);
   const std::string repaired = fuzz_support::repaired_utf8(input);
-  check(platform::utf8_length(input) == code_points.size(), "utf8_length counts code points");
   check(platform::utf8_to_code_points(repaired) == code_points, "repaired UTF-8 decodes the same");
   check(platform::utf16_to_utf8(platform::utf8_to_utf16(input)) == repaired,
         "UTF-8 to UTF-16 and back gives the repaired text");
@@ -53,6 +56,28 @@ void check_as_utf8(std::string_view input) {
   }
   if (all_in_cp1252)
     check(platform::cp1252_to_utf8(cp1252) == repaired, "Windows-1252 holds every such character");
+}
+
+void check_characters(std::string_view input) {
+  const std::size_t length = text::utf8_length(input);
+  if (fuzz_support::is_utf8(input))
+    check(length == platform::utf8_to_code_points(input).size(), "utf8_length counts code points");
+  for (std::size_t count : {std::size_t{0}, length / 2, length, length + 1}) {
+    const std::string_view prefix = text::utf8_prefix(input, count);
+    check(input.substr(0, prefix.size()) == prefix, "utf8_prefix is the text's beginning");
+    check(text::utf8_length(prefix) == std::min(count, length), "utf8_prefix keeps that many");
+    const std::string_view rest = input.substr(prefix.size());
+    check(rest.empty() || (static_cast<unsigned char>(rest[0]) & 0xC0) != 0x80 || prefix.empty(),
+          "utf8_prefix never ends inside a character");
+  }
+  const std::string_view trimmed = text::trim(input);
+  const std::size_t start = trimmed.empty() ? input.size() : trimmed.data() - input.data();
+  check(text::is_blank(input.substr(0, start)) &&
+            text::is_blank(input.substr(start + trimmed.size())) &&
+            (trimmed.empty() ||
+             (!text::is_blank_char(trimmed.front()) && !text::is_blank_char(trimmed.back()))),
+        "trim removes the blanks at both ends, and only those");
+  check(text::is_blank(input) == trimmed.empty(), "a blank text trims to nothing");
 }
 
 void check_as_cp1252(std::string_view input) {
@@ -88,6 +113,7 @@ void check_as_utf16(std::string_view input) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), size);
   check_as_utf8(input);
+  check_characters(input);
   check_as_cp1252(input);
   check_as_utf16(input);
   return 0;

@@ -5,6 +5,7 @@
 //   v VERSION                      4, 5 or 8: xls40, xls50, xls97 (also while open)
 //   s NAME                         a sheet (the first replaces "Sheet1"); z: no sheet at all
 //   g                              WriteGlobalData: Open stops after the globals
+//   f NAME                         a cell format whose font and number format are NAME
 //   t COL ROW FORMAT TEXT          WriteString
 //   r COL ROW FORMAT COUNT TEXT    WriteString of TEXT repeated COUNT times
 //   n COL ROW FORMAT NUMBER        WriteNumber
@@ -17,9 +18,10 @@
 // The writer raises nothing but EXLSError; a refused call leaves it open
 // and writes nothing; a workbook that is discarded leaves the previous file
 // under its name untouched and nothing beside it. A workbook closed is read
-// back with a strict decoder: its compound document, its records, each
-// sheet where its BOUNDSHEET says, and in each sheet exactly the widths,
-// cells and merged ranges that were accepted, in order, widths first.
+// back with a strict decoder: its compound document, its records, its
+// names (sheets, fonts) whole or cut between characters, each sheet where
+// its BOUNDSHEET says, and in each sheet exactly the widths, cells and
+// merged ranges that were accepted, in order, widths first.
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -49,6 +51,7 @@ using xls_decoder::u32;
 constexpr std::uint16_t kBOF = 0x0809;
 constexpr std::uint16_t kEOF = 0x000A;
 constexpr std::uint16_t kBoundSheet = 0x0085;
+constexpr std::uint16_t kFont = 0x0031;
 constexpr std::uint16_t kSST = 0x00FC;
 constexpr std::uint16_t kColInfo = 0x007D;
 constexpr std::uint16_t kLabelSst = 0x00FD;
@@ -126,6 +129,27 @@ unsigned xf_of(int format) {
   return format < 0 ? 15 : (16u + static_cast<unsigned>(format)) & 0xFFFF;
 }
 
+// A name as a field of one-byte length holds it in xls97: 255 units at
+// most, one less when the last would be half a character.
+std::u16string clipped_name(const std::string& name) {
+  const std::u16string full = platform::utf8_to_utf16(name);
+  const std::size_t kept = full.size() <= 255                           ? full.size()
+                           : full[254] >= 0xD800 && full[254] <= 0xDBFF ? 254
+                                                                        : 255;
+  return full.substr(0, kept);
+}
+
+// The 16-bit or 8-bit characters at `at` of a record.
+std::u16string units_at(const std::string& data, std::size_t at, std::size_t count, bool wide) {
+  check(data.size() == at + (wide ? 2 : 1) * count, "a name fills its record");
+  std::u16string units;
+  for (std::size_t i = 0; i < count; ++i) {
+    units += wide ? static_cast<char16_t>(u16(data, at + 2 * i))
+                  : static_cast<char16_t>(static_cast<unsigned char>(data[at + i]));
+  }
+  return units;
+}
+
 std::string cell_head(int col, int row, int format) {
   return le16(static_cast<unsigned>(row)) + le16(static_cast<unsigned>(col)) + le16(xf_of(format));
 }
@@ -162,6 +186,11 @@ class Script {
         named = true;
       } else if (!opened_ && command == 'g') {
         writer_.WriteGlobalData = true;
+      } else if (!opened_ && command == 'f') {
+        BIFFRecs::TCellFormat& format = writer_.Formats.Add();
+        format.Font.Name = fields.text();
+        format.TextFormat = BIFFRecs::tfUser;
+        format.TextFormatUser = format.Font.Name;
       } else {
         if (!opened_)
           open();
@@ -185,6 +214,8 @@ class Script {
   // The name in a BOUNDSHEET: the sheet's name, or as much of it as the
   // record holds, never cut inside a character.
   void check_sheet_name(const std::string& data, const std::string& name) const;
+  // The name in a FONT record: one of the fonts' names, whole or cut likewise.
+  void check_font_name(const std::string& data) const;
 
   enum class Outcome { kDone, kRefused, kDiscarded };
 
@@ -413,20 +444,25 @@ void Script::check_sheet_name(const std::string& data, const std::string& name) 
     check(length == data.size() - 7, "an xls50 sheet name has its length");
     return;
   }
-  const bool wide = data.at(7) == 1;
-  std::u16string units;
-  for (std::size_t i = 0; i < length; ++i) {
-    units += wide ? static_cast<char16_t>(u16(data, 8 + 2 * i))
-                  : static_cast<char16_t>(static_cast<unsigned char>(data.at(8 + i)));
-  }
-  check(data.size() == 8 + (wide ? 2 : 1) * length, "an xls97 sheet name has its length");
-  // 255 units at most, one less when the last would be half a character.
-  const std::u16string full = platform::utf8_to_utf16(name);
-  const std::size_t kept = full.size() <= 255                           ? full.size()
-                           : full[254] >= 0xD800 && full[254] <= 0xDBFF ? 254
-                                                                        : 255;
-  check(units == full.substr(0, kept),
+  check(units_at(data, 8, length, data.at(7) == 1) == clipped_name(name),
         "an xls97 sheet name is the name, or as many whole characters as 255 units hold");
+}
+
+void Script::check_font_name(const std::string& data) const {
+  const std::size_t length = static_cast<unsigned char>(data.at(14));
+  std::vector<std::string> names = {writer_.Font.Name};
+  for (int i = 0; i < writer_.Formats.Count(); ++i)
+    names.push_back(writer_.Formats[i].Font.Name);
+  bool known = false;
+  for (const std::string& name : names) {
+    if (biff8_) {
+      check(data.at(15) == 1, "an xls97 font name is of 16-bit characters");
+      known = known || units_at(data, 16, length, true) == clipped_name(name);
+    } else {
+      known = known || data.substr(15) == platform::utf8_to_cp1252(name).substr(0, 255);
+    }
+  }
+  check(known, "a font name is the name, or as many whole characters as its field holds");
 }
 
 void Script::check_workbook() const {
@@ -454,6 +490,8 @@ void Script::check_workbook() const {
       offsets.push_back(u32(records[i].data, 0));
       check_sheet_name(records[i].data, sheet_names_.at(offsets.size() - 1));
     }
+    if (records[i].number == kFont)
+      check_font_name(records[i].data);
     if (records[i].number == kSST) {
       strings = xls_decoder::read_sst(records, i);
       check(u32(records[i].data, 0) == distinct_texts_.size() &&

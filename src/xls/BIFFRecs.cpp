@@ -1,5 +1,6 @@
 #include "xls/BIFFRecs.h"
 
+#include <algorithm>
 #include <array>
 
 #include "platform/codepage.h"
@@ -382,14 +383,16 @@ std::vector<std::uint8_t> font_record(const TExcelFont& font, TXLSVersion versio
   data.push_back(0);  // reserved
   const std::string_view name = text::utf8_prefix(font.Name, kMaxNameLength);
   if (version == xls97) {
-    // Font names are always written as 16-bit characters.
-    std::u16string units = platform::utf8_to_utf16(name);
-    if (units.size() > kMaxNameLength)
-      units.resize(kMaxNameLength);
-    data.push_back(static_cast<std::uint8_t>(units.size()));
+    // Font names are always written as 16-bit characters, as many whole
+    // characters as the length byte counts.
+    const TBiff8Text chars = biff8_text(name);
+    const std::size_t units = whole_units(chars, 0, std::min(chars.Chars, kMaxNameLength));
+    data.push_back(static_cast<std::uint8_t>(units));
     data.push_back(0x01);
-    for (char16_t u : units)
-      append16(data, u);
+    for (std::size_t i = 0; i < units; ++i) {
+      data.push_back(static_cast<std::uint8_t>(chars.Bytes[chars.Wide ? 2 * i : i]));
+      data.push_back(chars.Wide ? static_cast<std::uint8_t>(chars.Bytes[2 * i + 1]) : 0);
+    }
   } else {
     std::string bytes = platform::utf8_to_cp1252(name);
     if (bytes.size() > kMaxNameLength)

@@ -157,6 +157,17 @@ TEST(BIFFRecsTest, FontRecords) {
     font.Underline = underline;
     EXPECT_EQ(font_record(font, xls50)[10], code);
   }
+
+  // A name longer than its length byte counts is cut between two characters,
+  // never inside a surrogate pair: 130 faces are 260 units, and 127 fit.
+  TExcelFont faces;
+  faces.Name.clear();
+  for (int i = 0; i < 130; ++i)
+    faces.Name += "\U0001F600";
+  const std::string record = bytes_of(font_record(faces, xls97));
+  EXPECT_EQ(static_cast<unsigned char>(record[14]), 254);
+  EXPECT_EQ(record.size(), 16u + 2 * 254);
+  EXPECT_EQ(hex(record.substr(record.size() - 4)), "3D D8 00 DE");
 }
 
 TEST(BIFFRecsTest, FontListSharesEqualFontsAndChecksItsRange) {

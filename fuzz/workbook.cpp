@@ -394,8 +394,9 @@ class Script {
   }
 
   bool new_sheet() {
-    const bool room = writer_.FileIsOpen() && static_cast<std::size_t>(writer_.CurrSheetIndex() +
-                                                                       1) < writer_.Sheets.size();
+    const int next = writer_.CurrSheetIndex() + 1;
+    const bool room =
+        writer_.FileIsOpen() && static_cast<std::size_t>(next) < writer_.Sheets.size();
     const Outcome outcome = attempt([&] { writer_.NewSheet(); });
     if (outcome == Outcome::kDiscarded) {
       check(merged_in_biff5(), "a sheet's end fails only for merged cells in xls50");

@@ -6,6 +6,7 @@
 // commas: a name and its arguments, a result, an error): every frame written
 // is one line of JSON that reads back as those texts, with U+FFFD in place of
 // each byte that is not UTF-8, in its compact form and in other spellings.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <nlohmann/json.hpp>
@@ -37,8 +38,9 @@ int depth_of(const json& value) {
 }
 
 // The line as a general JSON reader takes it; nothing when it is not JSON,
-// nests deeper than a frame may, or names a member of the top object twice
-// (the frame reader then keeps the last, a reader of documents either).
+// nests deeper than a frame may, or names a member of the top object twice:
+// both readers keep the last, but the frame reader refuses the line at an
+// "args" of more than 64 arguments even when a later one replaces it.
 std::optional<json> general_reading(const std::string& line) {
   std::set<std::string> top_keys;
   bool repeated_key = false;

@@ -23,16 +23,15 @@
 // its BOUNDSHEET says, and in each sheet exactly the widths, cells and
 // merged ranges that were accepted, in order, widths first.
 #include <algorithm>
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <map>
-#include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
@@ -64,9 +63,12 @@ constexpr std::uint16_t kMergedCells = 0x00E5;
 constexpr std::size_t kLongestText = 40000;
 
 // What the workbook must hold: per sheet, the records of the calls accepted.
+// A text cell of xls97 holds its text in place of the index into the
+// shared strings, as a reader finds it there.
 struct ExpectedRecord {
   std::uint16_t number;
   std::string data;
+  bool operator==(const ExpectedRecord&) const = default;
 };
 
 struct ExpectedSheet {
@@ -211,6 +213,17 @@ class Script {
   void check_workbook() const;
 
  private:
+  // The records of the workbook's stream, none longer than the version allows.
+  std::vector<Record> read_records() const;
+  // Checks the globals, which end at `end`; the offsets of the sheets and
+  // the shared strings.
+  std::vector<std::uint32_t> check_globals(const std::vector<Record>& records, std::size_t end,
+                                           std::vector<std::string>& strings) const;
+  // The widths, cells and ranges of the sheet whose BOF is records[begin];
+  // `end` becomes the index of its EOF.
+  static ExpectedSheet read_sheet(const std::vector<Record>& records, std::size_t begin,
+                                  const std::vector<std::string>& strings, std::size_t& end);
+
   // The name in a BOUNDSHEET: the sheet's name, or as much of it as the
   // record holds, never cut inside a character.
   void check_sheet_name(const std::string& data, const std::string& name) const;
@@ -257,9 +270,10 @@ class Script {
     const bool sheetless = writer_.Sheets.empty() && !writer_.WriteGlobalData;
     check((outcome == Outcome::kDone) == (named && !sheetless),
           "Open fails for a sheet without a name or a workbook without sheets, only then");
-    if (outcome == Outcome::kDone)
+    if (outcome == Outcome::kDone) {
       sheet_names_ = writer_.Sheets;
-    sheets_.resize(writer_.Sheets.size());
+      sheets_.resize(writer_.Sheets.size());
+    }
   }
 
   int max_row() const { return biff8_ ? 65535 : 16383; }
@@ -335,8 +349,8 @@ class Script {
     if (outcome != Outcome::kDone)
       return true;
     if (biff8_) {
-      // The shared string's index is checked when the workbook is read.
-      expected->cells.push_back({kLabelSst, cell_head(col, row, format) + text});
+      expected->cells.push_back(
+          {kLabelSst, cell_head(col, row, format) + fuzz_support::repaired_utf8(text)});
       distinct_texts_.insert(text);
     } else {
       expected->cells.push_back({kLabel, cell_head(col, row, format) +
@@ -353,9 +367,9 @@ class Script {
     check((outcome == Outcome::kDone) == (expected != nullptr && in_grid(col, row)),
           "a number cell is written when open and in the grid, and only then");
     if (outcome == Outcome::kDone) {
+      // The format's doubles are little-endian, as this machine's.
       std::string bits(sizeof value, '\0');
-      std::memcpy(bits.data(), &value,
-                  sizeof value);  // the format is little-endian, as this machine
+      std::memcpy(bits.data(), &value, sizeof value);
       expected->cells.push_back({kNumber, cell_head(col, row, format) + bits});
     }
     return true;
@@ -466,89 +480,85 @@ void Script::check_font_name(const std::string& data) const {
   check(known, "a font name is the name, or as many whole characters as its field holds");
 }
 
-void Script::check_workbook() const {
+std::vector<Record> Script::read_records() const {
   const xls_decoder::Stream stream =
       xls_decoder::read_compound_document(fuzz_support::read_file(target_));
   check(stream.name == (biff8_ ? "Workbook" : "Book"), "the stream has the version's name");
-  const std::vector<Record> records = xls_decoder::split_records(stream.bytes);
+  std::vector<Record> records = xls_decoder::split_records(stream.bytes);
   const std::size_t longest = biff8_ ? 8224 : 2080;
-  std::map<std::size_t, std::size_t> by_offset;
-  for (std::size_t i = 0; i < records.size(); ++i) {
-    check(records[i].data.size() <= longest, "no record is longer than the version allows");
-    by_offset[records[i].offset] = i;
-  }
+  for (const Record& r : records)
+    check(r.data.size() <= longest, "no record is longer than the version allows");
   check(!records.empty() && records[0].number == kBOF && u16(records[0].data, 2) == 0x0005,
         "the stream begins with the globals");
   check(records.back().number == kEOF, "the stream ends with an EOF");
+  return records;
+}
 
-  std::size_t globals_end = 0;
-  while (records.at(globals_end).number != kEOF)
-    ++globals_end;
+std::vector<std::uint32_t> Script::check_globals(const std::vector<Record>& records,
+                                                 std::size_t end,
+                                                 std::vector<std::string>& strings) const {
   std::vector<std::uint32_t> offsets;
-  std::vector<std::string> strings;
-  for (std::size_t i = 0; i < globals_end; ++i) {
-    if (records[i].number == kBoundSheet) {
-      offsets.push_back(u32(records[i].data, 0));
-      check_sheet_name(records[i].data, sheet_names_.at(offsets.size() - 1));
-    }
-    if (records[i].number == kFont)
-      check_font_name(records[i].data);
-    if (records[i].number == kSST) {
+  for (std::size_t i = 0; i < end; ++i) {
+    const Record& r = records[i];
+    if (r.number == kBoundSheet) {
+      offsets.push_back(u32(r.data, 0));
+      check_sheet_name(r.data, sheet_names_.at(offsets.size() - 1));
+    } else if (r.number == kFont) {
+      check_font_name(r.data);
+    } else if (r.number == kSST) {
       strings = xls_decoder::read_sst(records, i);
-      check(u32(records[i].data, 0) == distinct_texts_.size() &&
-                u32(records[i].data, 4) == distinct_texts_.size(),
+      check(u32(r.data, 0) == distinct_texts_.size() && u32(r.data, 4) == distinct_texts_.size(),
             "the shared strings count each distinct text once");
     }
   }
   check(offsets.size() == sheets_.size(), "a BOUNDSHEET for every sheet");
+  return offsets;
+}
+
+ExpectedSheet Script::read_sheet(const std::vector<Record>& records, std::size_t begin,
+                                 const std::vector<std::string>& strings, std::size_t& end) {
+  check(records[begin].number == kBOF && u16(records[begin].data, 2) == 0x0010,
+        "a sheet begins with BOF");
+  ExpectedSheet sheet;
+  for (end = begin + 1; records.at(end).number != kEOF; ++end) {
+    const Record& r = records[end];
+    if (r.number == kColInfo) {
+      check(sheet.cells.empty(), "a sheet's widths come before its cells");
+      sheet.widths.push_back({r.number, r.data});
+    } else if (r.number == kLabelSst) {
+      const std::uint32_t index = u32(r.data, 6);
+      check(index < strings.size(), "a text cell points into the shared strings");
+      sheet.cells.push_back({r.number, r.data.substr(0, 6) + strings[index]});
+    } else if (r.number == kLabel || r.number == kNumber) {
+      sheet.cells.push_back({r.number, r.data});
+    } else if (r.number == kMergedCells) {
+      for (std::size_t k = 0; k < u16(r.data, 0); ++k)
+        sheet.merged.push_back(r.data.substr(2 + 8 * k, 8));
+    }
+  }
+  return sheet;
+}
+
+void Script::check_workbook() const {
+  const std::vector<Record> records = read_records();
+  std::size_t globals_end = 0;
+  while (records.at(globals_end).number != kEOF)
+    ++globals_end;
+  std::vector<std::string> strings;
+  const std::vector<std::uint32_t> offsets = check_globals(records, globals_end, strings);
+  std::map<std::size_t, std::size_t> by_offset;
+  for (std::size_t i = 0; i < records.size(); ++i)
+    by_offset[records[i].offset] = i;
 
   std::size_t previous_end = globals_end;
   for (std::size_t s = 0; s < sheets_.size(); ++s) {
     const auto found = by_offset.find(offsets[s]);
     check(found != by_offset.end() && found->second == previous_end + 1,
           "each sheet begins where its BOUNDSHEET says, after the one before");
-    std::size_t i = found->second;
-    check(records[i].number == kBOF && u16(records[i].data, 2) == 0x0010,
-          "a sheet begins with BOF");
-    std::vector<ExpectedRecord> widths;
-    std::vector<ExpectedRecord> cells;
-    std::vector<std::string> merged;
-    for (++i; records.at(i).number != kEOF; ++i) {
-      const Record& r = records[i];
-      if (r.number == kColInfo) {
-        check(cells.empty(), "a sheet's widths come before its cells");
-        widths.push_back({r.number, r.data});
-      } else if (r.number == kLabelSst) {
-        const std::uint32_t index = u32(r.data, 6);
-        check(index < strings.size(), "a text cell points into the shared strings");
-        cells.push_back({r.number, r.data.substr(0, 6) + strings[index]});
-      } else if (r.number == kLabel || r.number == kNumber) {
-        cells.push_back({r.number, r.data});
-      } else if (r.number == kMergedCells) {
-        for (std::size_t k = 0; k < u16(r.data, 0); ++k)
-          merged.push_back(r.data.substr(2 + 8 * k, 8));
-      }
-    }
-    previous_end = i;
-    const ExpectedSheet& expected = sheets_[s];
-    auto same = [](const std::vector<ExpectedRecord>& a, const std::vector<ExpectedRecord>& b,
-                   bool texts) {
-      if (a.size() != b.size())
-        return false;
-      for (std::size_t k = 0; k < a.size(); ++k) {
-        const bool sst = texts && a[k].number == kLabelSst;
-        if (a[k].number != b[k].number ||
-            (sst ? a[k].data.substr(0, 6) != b[k].data.substr(0, 6) ||
-                       fuzz_support::repaired_utf8(a[k].data.substr(6)) != b[k].data.substr(6)
-                 : a[k].data != b[k].data)) {
-          return false;
-        }
-      }
-      return true;
-    };
-    check(same(expected.widths, widths, false), "a sheet holds the widths set, in order");
-    check(same(expected.cells, cells, true), "a sheet holds the cells written, in order");
-    check(expected.merged == merged, "a sheet holds the ranges merged, in order");
+    const ExpectedSheet sheet = read_sheet(records, found->second, strings, previous_end);
+    check(sheet.widths == sheets_[s].widths, "a sheet holds the widths set, in order");
+    check(sheet.cells == sheets_[s].cells, "a sheet holds the cells written, in order");
+    check(sheet.merged == sheets_[s].merged, "a sheet holds the ranges merged, in order");
   }
   check(previous_end + 1 == records.size(), "nothing follows the last sheet but the end");
 }

@@ -2,10 +2,10 @@
 //
 // The commands of the window ask through the desktop port
 // (platform/desktop.h); here the run answers them from the command line,
-// queuing before each click what that command will ask, in its order: the
-// file dialogs with the given paths, the questions ("Salvo anche formato
-// excel?") with Yes or No. A dialog with no answer queued is cancelled and
-// a question with none gets No (or Cancel), so that a scheduled job never
+// queuing before each click what that command will ask, in the order its
+// description gives (reports/command_dialogs.h): the file dialogs with the
+// given paths, the questions ("Salvo anche formato excel?") with Yes or No. A dialog with no answer
+// queued is cancelled and a question with none gets No (or Cancel), so that a scheduled job never
 // writes what it was not told to write.
 //
 // Every message box goes to the error stream as one line, "caption: text",

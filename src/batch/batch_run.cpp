@@ -7,6 +7,7 @@
 
 #include "batch/batch_desktop.h"
 #include "batch/password.h"
+#include "batch/window_buttons.h"
 #include "foundation/tools.h"
 #include "main/frmAmbulatorio.h"
 #include "main/frmMain.h"
@@ -16,62 +17,6 @@ namespace batch {
 namespace {
 
 constexpr const char* kProgram = "vaccinazioni: ";
-constexpr const char* kRegionOfTheRegionalFile = "130";
-
-using THandler = TCommandResult (TForm1::*)();
-using TControlOf = TButton TMainWindowState::*;
-
-// The kind radios' handlers, in the order of TBatchKind.
-constexpr void (TForm1::*kKindClicks[])() = {
-    &TForm1::chk_influenzaClick,   &TForm1::chk_influenza_vit_DClick,
-    &TForm1::chk_pneumococcoClick, &TForm1::chk_meningococcoClick,
-    &TForm1::chk_tetanoClick,      &TForm1::chk_covidClick,
-    &TForm1::chk_zosterClick,
-};
-
-// The command buttons, in the order of TBatchCommand, and the button whose
-// caption counts the rows while the run goes on.
-struct TCommandButton {
-  THandler click;
-  TControlOf button;
-  TControlOf progress;
-};
-
-constexpr TCommandButton kCommandButtons[] = {
-    {&TForm1::btn_CaricaClick, &TMainWindowState::btn_Carica, &TMainWindowState::btn_Carica},
-    {&TForm1::btn_EstraiNoVaxClick, &TMainWindowState::btn_EstraiNoVax,
-     &TMainWindowState::btn_Carica},
-    {&TForm1::btn_vaccinabiliClick, &TMainWindowState::btn_vaccinabili,
-     &TMainWindowState::btn_vaccinabili},
-};
-
-// The file buttons in the window's order, and the files each writes in the
-// order of its dialogs. "Riepilogo..." asks "Salvo anche formato excel?"
-// before the dialog of its second file; "Stampa..." asks for its second
-// file without a question, so that dialog is cancelled when it is not wanted.
-struct TFileButton {
-  THandler click;
-  TControlOf button;
-  TOutput first;
-  std::optional<TOutput> second;
-  bool asks_for_second;
-};
-
-const TFileButton kFileButtons[] = {
-    {&TForm1::btn_SalvaClick, &TMainWindowState::btn_Salva, TOutput::kRiepilogo,
-     TOutput::kExcelTotali, true},
-    {&TForm1::btn_saveClick, &TMainWindowState::btn_save, TOutput::kExcel, std::nullopt, false},
-    {&TForm1::btn_save_csvClick, &TMainWindowState::btn_save_csv, TOutput::kCsv, std::nullopt,
-     false},
-    {&TForm1::btn_StampaVaccinabiliClick, &TMainWindowState::btn_StampaVaccinabili,
-     TOutput::kRiepilogoVaccinabili, TOutput::kExcelFasce, false},
-    {&TForm1::btn_Salva_VaccinabiliClick, &TMainWindowState::btn_Salva_Vaccinabili,
-     TOutput::kExcelVaccinabili, std::nullopt, false},
-};
-
-bool Usable(const TButton& button) {
-  return button.Visible && button.Enabled;
-}
 
 class TBatchRun {
  public:
@@ -91,7 +36,7 @@ class TBatchRun {
   std::string MunicipalityRefusal();
   void SetChoices();
   int RunCommand();
-  bool WriteFiles(const TFileButton& step);
+  bool WriteFiles(const TFileButton& button);
   int Say(const std::string& text, int status);
 
   bool Requested(TOutput output) const { return o_.files.count(output) != 0; }
@@ -121,9 +66,9 @@ int TBatchRun::Run() {
   if (const int status = RunCommand(); status != kAllWritten)
     return status;
   bool all_written = true;
-  for (const TFileButton& step : kFileButtons) {
-    if (Requested(step.first))
-      all_written = WriteFiles(step) && all_written;
+  for (const TFileButton& button : FileButtons()) {
+    if (Requested(button.outputs.front()))
+      all_written = WriteFiles(button) && all_written;
   }
   return all_written ? kAllWritten : kOutputNotWritten;
 }
@@ -184,7 +129,7 @@ std::string TBatchRun::MunicipalityRefusal() {
 }
 
 void TBatchRun::SetChoices() {
-  (form_.*kKindClicks[static_cast<std::size_t>(o_.tipo)])();
+  ClickKind(form_, o_.tipo);
   if (o_.dal)
     form_.edt_Dal.Date = *o_.dal;
   // The window's date picker changes the day and keeps the time of day.
@@ -209,7 +154,7 @@ void TBatchRun::SetChoices() {
 }
 
 int TBatchRun::RunCommand() {
-  const TCommandButton& command = kCommandButtons[static_cast<std::size_t>(o_.comando)];
+  const TCommandButton& command = CommandButtonOf(o_.comando);
   if (!Usable(form_.*command.button)) {
     return Say("la finestra non offre \"" + (form_.*command.button).Caption + "\" per --tipo " +
                    KindName(o_.tipo) + ".",
@@ -223,27 +168,30 @@ int TBatchRun::RunCommand() {
   return kAllWritten;
 }
 
-// One file button: its dialogs answered, clicked, and each of its files
-// found among those it wrote anew, or not.
-bool TBatchRun::WriteFiles(const TFileButton& step) {
-  std::vector<TOutput> outputs = {step.first};
-  desktop_.AnswerFileDialog(Path(step.first));
-  if (step.second) {
-    const bool wanted = Requested(*step.second);
-    if (step.asks_for_second)
+// One file button: its dialogs answered in the order its command asks for
+// its files (a file not wanted is declined by its question, or else by
+// cancelling its dialog), clicked, and each of its files found among those
+// it wrote anew, or not.
+bool TBatchRun::WriteFiles(const TFileButton& button) {
+  std::vector<TOutput> outputs;
+  for (std::size_t i = 0; i < button.asks.size(); ++i) {
+    const reports::TAskedFile& asked = button.asks[i];
+    const TOutput output = button.outputs[i];
+    const bool wanted = Requested(output);
+    if (asked.question != nullptr)
       desktop_.AnswerQuestion(wanted);
     if (wanted) {
-      desktop_.AnswerFileDialog(Path(*step.second));
-      outputs.push_back(*step.second);
-    } else if (!step.asks_for_second) {
+      desktop_.AnswerFileDialog(Path(output));
+      outputs.push_back(output);
+    } else if (asked.question == nullptr) {
       desktop_.AnswerFileDialog(std::nullopt);
     }
   }
   TCommandResult result;
-  if (Usable(form_.*step.button)) {
-    result = (form_.*step.click)();
+  if (Usable(form_.*button.button)) {
+    result = (form_.*button.click)();
   } else {
-    s_.err << kProgram << "la finestra non offre \"" << (form_.*step.button).Caption
+    s_.err << kProgram << "la finestra non offre \"" << (form_.*button.button).Caption
            << "\" dopo questa estrazione.\n";
   }
   desktop_.ForgetAnswers();

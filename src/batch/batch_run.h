@@ -6,8 +6,9 @@
 // button; then each file's button in the window's order ("Riepilogo...",
 // "Salva Excel ...", "Salva [CSV]..." after an extraction; "Stampa...",
 // "Salva Excel..." after "Vaccinabili"), each handler answered by the batch
-// desktop from the command line. Every file is attempted, and no file is
-// written after an extraction that did not end.
+// desktop from the command line in the order its command asks
+// (window_buttons.h). Every file is attempted, and no file is written
+// after an extraction that did not end.
 //
 // What only the host knows is checked after the login, before the command
 // runs: that the host offers the executor choice when --esecutore is

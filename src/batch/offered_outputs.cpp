@@ -1,71 +1,88 @@
 #include "batch/offered_outputs.h"
 
 #include <iterator>
+#include <memory>
 
-#include "platform/text.h"
+#include "batch/window_buttons.h"
 
 namespace batch {
 namespace {
-
-constexpr unsigned Bit(TBatchCommand command) {
-  return 1u << static_cast<unsigned>(command);
-}
-
-constexpr unsigned Bit(TBatchKind kind) {
-  return 1u << static_cast<unsigned>(kind);
-}
-
-constexpr unsigned kEveryKind = (1u << 7) - 1;
-constexpr unsigned kInfluenza = Bit(TBatchKind::kInfluenzale) | Bit(TBatchKind::kInfluenzaleVitD);
-constexpr unsigned kEligibleKinds = kInfluenza | Bit(TBatchKind::kPneumococcica);
-// The kinds whose summary counts by category and band, and so offers the
-// totals workbook; not in the vitamin-D view, where the summary is disabled.
-constexpr unsigned kGroupedKinds =
-    Bit(TBatchKind::kInfluenzale) | Bit(TBatchKind::kPneumococcica) | Bit(TBatchKind::kZoster);
 
 constexpr const char* kCommandNames[] = {"estrai", "estrai-novax", "vaccinabili"};
 constexpr const char* kKindNames[] = {
     "influenzale", "influenzale-vit-d", "pneumococcica", "meningococcica", "antitetanica", "covid",
     "zoster",
 };
+constexpr int kKinds = static_cast<int>(std::size(kKindNames));
 
 const std::vector<TOutputRule> kRules = {
-    {TOutput::kRiepilogo, "--riepilogo", "il riepilogo PDF di \"Riepilogo...\"", ".pdf",
-     Bit(TBatchCommand::kEstrai), kEveryKind & ~Bit(TBatchKind::kInfluenzaleVitD),
+    {TOutput::kRiepilogo, "--riepilogo", "il riepilogo PDF di \"Riepilogo...\"",
      "la finestra abilita \"Riepilogo...\" solo dopo \"Estrai\" (dopo \"Estrai NO VAX\" la "
      "tabella contiene rifiuti)",
-     "nella vista \"Influenzale e Vit. D\" la finestra disabilita \"Riepilogo...\"", std::nullopt},
+     "nella vista \"Influenzale e Vit. D\" la finestra disabilita \"Riepilogo...\""},
     {TOutput::kExcelTotali, "--excel-totali",
-     "la cartella Excel dei totali per categoria e fascia di \"Riepilogo...\"", nullptr,
-     Bit(TBatchCommand::kEstrai), kGroupedKinds,
+     "la cartella Excel dei totali per categoria e fascia di \"Riepilogo...\"",
      "la scrive \"Riepilogo...\", che la finestra abilita solo dopo \"Estrai\"",
      "\"Riepilogo...\" la propone solo per i riepiloghi per categoria e fascia (influenzale, "
-     "pneumococcica, zoster), e non nella vista \"Influenzale e Vit. D\"",
-     TOutput::kRiepilogo},
-    {TOutput::kExcel, "--excel", "la cartella Excel di \"Salva Excel ...\"", ".xls",
-     Bit(TBatchCommand::kEstrai) | Bit(TBatchCommand::kEstraiNoVax), kEveryKind,
-     "\"Salva Excel ...\" salva le vaccinazioni di \"Estrai\" o i rifiuti di \"Estrai NO VAX\"", "",
-     std::nullopt},
-    {TOutput::kCsv, "--csv", "il file regionale di \"Salva [CSV]...\"", nullptr,
-     Bit(TBatchCommand::kEstrai), kInfluenza,
+     "pneumococcica, zoster), e non nella vista \"Influenzale e Vit. D\""},
+    {TOutput::kExcel, "--excel", "la cartella Excel di \"Salva Excel ...\"",
+     "\"Salva Excel ...\" salva le vaccinazioni di \"Estrai\" o i rifiuti di \"Estrai NO VAX\"",
+     ""},
+    {TOutput::kCsv, "--csv", "il file regionale di \"Salva [CSV]...\"",
      "il file regionale porta le vaccinazioni eseguite: la finestra lo offre dopo \"Estrai\", "
      "mai dopo \"Estrai NO VAX\"",
-     "il file regionale è delle sole vaccinazioni influenzali", std::nullopt},
+     "il file regionale è delle sole vaccinazioni influenzali"},
     {TOutput::kRiepilogoVaccinabili, "--riepilogo-vaccinabili",
-     "il riepilogo PDF per fasce di \"Stampa...\"", nullptr, Bit(TBatchCommand::kVaccinabili),
-     kEligibleKinds & ~Bit(TBatchKind::kInfluenzaleVitD),
+     "il riepilogo PDF per fasce di \"Stampa...\"",
      "\"Stampa...\" riassume i pazienti trovati da \"Vaccinabili\"",
-     "nella vista \"Influenzale e Vit. D\" la finestra nasconde \"Stampa...\"", std::nullopt},
-    {TOutput::kExcelFasce, "--excel-fasce", "la cartella Excel per fasce di \"Stampa...\"", nullptr,
-     Bit(TBatchCommand::kVaccinabili), kEligibleKinds & ~Bit(TBatchKind::kInfluenzaleVitD),
+     "nella vista \"Influenzale e Vit. D\" la finestra nasconde \"Stampa...\""},
+    {TOutput::kExcelFasce, "--excel-fasce", "la cartella Excel per fasce di \"Stampa...\"",
      "la scrive \"Stampa...\", che riassume i pazienti trovati da \"Vaccinabili\"",
-     "la scrive \"Stampa...\", che la finestra nasconde nella vista \"Influenzale e Vit. D\"",
-     TOutput::kRiepilogoVaccinabili},
+     "la scrive \"Stampa...\", che la finestra nasconde nella vista \"Influenzale e Vit. D\""},
     {TOutput::kExcelVaccinabili, "--excel-vaccinabili",
-     "la cartella Excel dei pazienti di \"Salva Excel...\"", ".xls",
-     Bit(TBatchCommand::kVaccinabili), kEligibleKinds,
-     "\"Salva Excel...\" dei pazienti salva quelli trovati da \"Vaccinabili\"", "", std::nullopt},
+     "la cartella Excel dei pazienti di \"Salva Excel...\"",
+     "\"Salva Excel...\" dei pazienti salva quelli trovati da \"Vaccinabili\"", ""},
 };
+
+// The window offers the command's button with the kind's radio clicked.
+bool CommandOffered(TBatchCommand command, TBatchKind kind) {
+  const std::unique_ptr<TForm1> window = WindowFor(kind);
+  return Usable((*window).*CommandButtonOf(command).button);
+}
+
+// The window offers the file after the command for the kind: its button is
+// usable once the command's rules are applied, the command asks for it with
+// the kind, and it is no summary of the vitamin-D view.
+bool Offered(TOutput output, TBatchCommand command, TBatchKind kind) {
+  const std::unique_ptr<TForm1> window = WindowFor(kind);
+  const TCommandButton& command_button = CommandButtonOf(command);
+  if (!Usable((*window).*command_button.button))
+    return false;
+  command_button.rules(*window);
+  const TButtonFile file = FileOf(output);
+  return Usable((*window).*file.button.button) &&
+         (file.button.in_vitamin_d_view || !window->FFiltroVitD) &&
+         reports::IsAskedFor(file.asked(), window->FTipoVaccino);
+}
+
+bool OfferedForSomeKind(TOutput output, TBatchCommand command) {
+  for (int k = 0; k < kKinds; ++k) {
+    if (Offered(output, command, static_cast<TBatchKind>(k)))
+      return true;
+  }
+  return false;
+}
+
+// "a", "a e b", "a, b e c".
+std::string Listed(const std::vector<std::string>& names) {
+  std::string text;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i > 0)
+      text += i + 1 == names.size() ? " e " : ", ";
+    text += names[i];
+  }
+  return text;
+}
 
 }  // namespace
 
@@ -109,37 +126,42 @@ std::string KindNames() {
 }
 
 std::string CommandRefusal(TBatchCommand command, TBatchKind kind) {
-  if (command != TBatchCommand::kVaccinabili || (kEligibleKinds & Bit(kind)) != 0)
+  if (CommandOffered(command, kind))
     return "";
-  return std::string("--comando vaccinabili non c'è per --tipo ") + KindName(kind) +
-         ": la finestra offre \"Vaccinabili\" solo per influenzale, influenzale-vit-d e "
-         "pneumococcica.";
+  std::vector<std::string> offered;
+  for (int k = 0; k < kKinds; ++k) {
+    if (CommandOffered(command, static_cast<TBatchKind>(k)))
+      offered.push_back(kKindNames[k]);
+  }
+  const std::unique_ptr<TForm1> window = WindowFor(kind);
+  const std::string& caption = ((*window).*CommandButtonOf(command).button).Caption;
+  return std::string("--comando ") + CommandName(command) + " non c'è per --tipo " +
+         KindName(kind) + ": la finestra offre \"" + caption + "\" solo per " + Listed(offered) +
+         ".";
 }
 
 std::string OutputRefusal(TOutput output, TBatchCommand command, TBatchKind kind,
                           const std::set<TOutput>& requested) {
   const TOutputRule& rule = RuleOf(output);
-  if ((rule.commands & Bit(command)) == 0) {
+  if (!OfferedForSomeKind(output, command)) {
     return std::string(rule.option) + " non si scrive con --comando " + CommandName(command) +
            ": " + rule.why_command + ".";
   }
-  if ((rule.kinds & Bit(kind)) == 0) {
+  if (!Offered(output, command, kind)) {
     return std::string(rule.option) + " non si scrive per --tipo " + KindName(kind) + ": " +
            rule.why_kind + ".";
   }
-  if (rule.after && requested.count(*rule.after) == 0) {
-    const TOutputRule& first = RuleOf(*rule.after);
-    return std::string(rule.option) + " si scrive solo insieme a " + first.option + ": " +
-           rule.what + " viene dopo " + first.what + ", dallo stesso comando.";
+  const TButtonFile file = FileOf(output);
+  const TOutput first = file.button.outputs.front();
+  if (!file.first() && requested.count(first) == 0) {
+    return std::string(rule.option) + " si scrive solo insieme a " + RuleOf(first).option + ": " +
+           rule.what + " viene dopo " + RuleOf(first).what + ", dallo stesso comando.";
   }
   return "";
 }
 
 std::string WrittenName(TOutput output, const std::string& path) {
-  const char* extension = RuleOf(output).extension;
-  if (extension == nullptr || text::ends_with_ignoring_ascii_case(path, extension))
-    return path;
-  return path + extension;
+  return reports::WrittenName(FileOf(output).asked().dialog, path);
 }
 
 }  // namespace batch

@@ -6,19 +6,21 @@
 // buttons (form/window_state.h). A batch run refuses, before logging in,
 // every file that the window would not offer for the chosen command and
 // kind, so that a scheduled job fails at once with a reason instead of
-// extracting for minutes and then finding a disabled button:
+// extracting for minutes and then finding a disabled button. A file is
+// offered when its button is usable once the command's rules are applied
+// to a window with the kind's radio clicked, and its command asks for it
+// with that kind (window_buttons.h). The second file of a button comes
+// only with the first ("--excel-totali" with "--riepilogo"), and neither
+// summary is written from the vitamin-D view:
 //
-//   file                     command      kinds                          written by
-//   --riepilogo              estrai       all but the vitamin-D view     "Riepilogo..."
-//   --excel-totali           estrai       influenza, pneumococcal,       "Riepilogo...", after
-//                                         zoster (grouped summaries)     its PDF (Yes)
-//   --excel                  estrai,      all                            "Salva Excel ..."
-//                            estrai-novax
-//   --csv                    estrai       influenza (both views)         "Salva [CSV]..."
-//   --riepilogo-vaccinabili  vaccinabili  influenza, pneumococcal        "Stampa..."
-//   --excel-fasce            vaccinabili  influenza, pneumococcal        "Stampa...", after its PDF
-//   --excel-vaccinabili      vaccinabili  influenza (both views),        "Salva Excel..."
-//                                         pneumococcal
+//   file                     written by
+//   --riepilogo              "Riepilogo..."
+//   --excel-totali           "Riepilogo...", after its PDF (Yes)
+//   --excel                  "Salva Excel ..."
+//   --csv                    "Salva [CSV]..."
+//   --riepilogo-vaccinabili  "Stampa..."
+//   --excel-fasce            "Stampa...", after its PDF
+//   --excel-vaccinabili      "Salva Excel..."
 //
 // The regional file also needs region "130", known only after the login;
 // the run checks that before the command starts.
@@ -58,14 +60,10 @@ enum class TOutput {
 
 struct TOutputRule {
   TOutput output;
-  const char* option;            // "--riepilogo"
-  const char* what;              // what the file is, in a sentence
-  const char* extension;         // added by the command to a name without it; nullptr: none
-  unsigned commands;             // one bit per TBatchCommand
-  unsigned kinds;                // one bit per TBatchKind
-  const char* why_command;       // why the other commands do not offer it
-  const char* why_kind;          // why the other kinds do not offer it
-  std::optional<TOutput> after;  // the file whose command writes this one too
+  const char* option;       // "--riepilogo"
+  const char* what;         // what the file is, in a sentence
+  const char* why_command;  // why the other commands do not offer it
+  const char* why_kind;     // why the other kinds do not offer it
 };
 
 // Every file, in the order of TOutput.
@@ -80,8 +78,9 @@ std::optional<TBatchKind> KindNamed(const std::string& name);
 // Every kind name, joined by ", " (for messages and the help).
 std::string KindNames();
 
-// Why the window does not run `command` for `kind` ("Vaccinabili" is
-// offered for influenza and pneumococcal only); "" when it does.
+// Why the window does not run `command` for `kind`: its button is not
+// usable once the kind's radio is clicked ("Vaccinabili" outside influenza
+// and pneumococcal); "" when it is.
 std::string CommandRefusal(TBatchCommand command, TBatchKind kind);
 
 // Why the window would not write `output` after `command` for `kind`, or
@@ -89,8 +88,8 @@ std::string CommandRefusal(TBatchCommand command, TBatchKind kind);
 std::string OutputRefusal(TOutput output, TBatchCommand command, TBatchKind kind,
                           const std::set<TOutput>& requested);
 
-// The name the command writes for a chosen path: with the rule's extension
-// added when the path does not end in it (in any letter case).
+// The name the command writes for a chosen path: with the extension its
+// dialog adds when the path does not end in it (in any letter case).
 std::string WrittenName(TOutput output, const std::string& path);
 
 }  // namespace batch

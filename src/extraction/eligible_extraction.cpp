@@ -105,8 +105,7 @@ std::string TEligibleRun::Filter() const {
 
 TCommandResult TEligibleRun::Run() {
   w_.FFascia.LoadKind(w_.FTipoVaccino, w_.edt_coorte1.Text, w_.edt_coorte2.Text);
-  w_.ResetHeader();
-  w_.SelectView(false);
+  w_.EligibleRunStarted();
   now_ = platform::now();
   const int patients = session_.carica(Filter(), "alfabetico");
   w_.EmptyTable(w_.PazientiDS);

@@ -95,8 +95,7 @@ std::string TVaccinationRun::Filter() const {
 
 TCommandResult TVaccinationRun::Run() {
   w_.FFascia.LoadKind(w_.FTipoVaccino, w_.edt_coorte1.Text, w_.edt_coorte2.Text);
-  w_.ResetHeader();
-  w_.SelectView(true);
+  w_.VaccinationRunStarted();
   const std::string filter = Filter();
 
   THostObject h1(session_, "i_hl_dataset", "vaccino");

@@ -206,7 +206,7 @@ void TMainWindowState::SelectView(bool vaccinations) {
     ClientDSVaccini.SetFieldVisible("idrow", false);
     btn_save.Visible = true;
     btn_Salva.Visible = true;
-    Show(btn_save_csv, FCodiceRegione == "130" && FTipoVaccino == tvInfluenza && !FNoVax);
+    Show(btn_save_csv, OffersRegionalFile());
     btn_StampaVaccinabili.Visible = false;
     btn_Salva_Vaccinabili.Visible = false;
   } else {
@@ -278,18 +278,57 @@ void TMainWindowState::MarkVaccinationColumnsReadOnly() {
     ClientDSVaccini.SetFieldReadOnly(field, true);
 }
 
+void TMainWindowState::VaccinationCommandStarted(bool refusals) {
+  btn_Carica.Enabled = false;
+  btn_EstraiNoVax.Enabled = false;
+  FNoVax = refusals;
+}
+
+void TMainWindowState::VaccinationCommandEnded() {
+  if (FNoVax)
+    btn_Salva.Enabled = false;
+  btn_Carica.Enabled = true;
+  btn_EstraiNoVax.Enabled = true;
+}
+
+void TMainWindowState::VaccinationRunStarted() {
+  ResetHeader();
+  SelectView(true);
+}
+
+void TMainWindowState::EligibleRunStarted() {
+  ResetHeader();
+  SelectView(false);
+}
+
 void TMainWindowState::VaccinationRunEnded() {
   MarkVaccinationColumnsReadOnly();
   btn_Salva.Enabled = true;
   btn_save.Enabled = true;
-  // Refusals never reach the regional upload of doses given.
-  Show(btn_save_csv, FCodiceRegione == "130" && FTipoVaccino == tvInfluenza && !FNoVax);
+  Show(btn_save_csv, OffersRegionalFile());
   ClientDSVaccini.SetFiltered(FFiltroVitD);
 }
 
 void TMainWindowState::EligibleRunEnded() {
   btn_StampaVaccinabili.Enabled = true;
   btn_Salva_Vaccinabili.Enabled = true;
+}
+
+void TMainWindowState::ApplyVaccinationCommand(bool refusals) {
+  VaccinationCommandStarted(refusals);
+  VaccinationRunStarted();
+  VaccinationRunEnded();
+  VaccinationCommandEnded();
+}
+
+void TMainWindowState::ApplyEligibleCommand() {
+  EligibleRunStarted();
+  EligibleRunEnded();
+}
+
+// Refusals never reach the regional upload of doses given.
+bool TMainWindowState::OffersRegionalFile() const {
+  return FCodiceRegione == kRegionOfTheRegionalFile && FTipoVaccino == tvInfluenza && !FNoVax;
 }
 
 vaccine_kinds::KindCodeSource TMainWindowState::KindCodes() {

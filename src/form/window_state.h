@@ -13,8 +13,9 @@
 //   shown        vaccination outputs enabled ("Riepilogo...", "Salva Excel ...",
 //                "Salva [CSV]..." for influenza in region "130").
 //   refusals     the last run was "Estrai NO VAX" (FNoVax): the same grid,
-//   shown        but the regional file stays hidden and disabled and the
-//                summary is never enabled by the vitamin-D switch.
+//   shown        but the regional file stays hidden and disabled, and the
+//                summary is disabled at the command's end and never enabled
+//                by the vitamin-D switch.
 //   eligible     the last run was "Vaccinabili": GridPazienti in front,
 //   shown        "Stampa..." and "Salva Excel..." enabled.
 //   busy         a command runs on the user-interface thread. Events are
@@ -22,9 +23,14 @@
 //                Qt program refuses clicks, keys and the close button until
 //                the command ends, back in one of the states above.
 //
-// Which output button is usable is decided here only: ResetHeader (start of
-// a run), SelectKind (its button table), SetVitDFilter, VaccinationRunEnded
-// and EligibleRunEnded.
+// Which output button is usable is decided here only: ResetHeader and
+// SelectView (the start of a run, through VaccinationRunStarted and
+// EligibleRunStarted), SelectKind (its button table), SetVitDFilter,
+// VaccinationRunEnded, EligibleRunEnded and VaccinationCommandEnded (the
+// end of "Estrai" and "Estrai NO VAX", whatever their run did). What each
+// command leaves on the buttons can be asked of a state with no host
+// (ApplyVaccinationCommand, ApplyEligibleCommand): the batch mode offers a
+// file only where the window offers its button.
 //
 // Controls carry the names of the window's controls; texts are UTF-8.
 #ifndef VACCINAZIONI_FORM_WINDOW_STATE_H_
@@ -47,6 +53,10 @@
 namespace XLSWrite {
 class TXLSWrite;
 }
+
+// The region whose vaccination registry takes the regional file: only there
+// does the window offer "Salva [CSV]...".
+inline constexpr const char* kRegionOfTheRegionalFile = "130";
 
 class TMainWindowState {
  public:
@@ -146,9 +156,24 @@ class TMainWindowState {
   void PresentVaccinationColumns();
   // After a run, the patient's data and the vaccine code become read-only.
   void MarkVaccinationColumnsReadOnly();
+  // "Estrai" (refusals false) and "Estrai NO VAX" (true) around their run:
+  // both extraction buttons disabled while it goes on; at its end, however
+  // the run ended, "Riepilogo..." disabled after the refusals (the summary
+  // counts vaccinations given) and both buttons enabled again.
+  void VaccinationCommandStarted(bool refusals);
+  void VaccinationCommandEnded();
+  // The start of each run: the header reset, then its grid and its buttons
+  // shown.
+  void VaccinationRunStarted();
+  void EligibleRunStarted();
   // The buttons at the end of each run.
   void VaccinationRunEnded();
   void EligibleRunEnded();
+  // What "Estrai" or "Estrai NO VAX" (refusals) and "Vaccinabili" leave on
+  // the buttons, whatever rows their run kept: the rules above in the order
+  // the handler and its run apply them, on this state, with no host.
+  void ApplyVaccinationCommand(bool refusals);
+  void ApplyEligibleCommand();
 
   // The code lists of the kinds, read through this window's session and cache.
   vaccine_kinds::KindCodeSource KindCodes();
@@ -164,6 +189,9 @@ class TMainWindowState {
  private:
   // The rows of a table deleted with its filter switch kept (a kind change).
   void EmptyKeepingFilter(TDataSet& table);
+  // "Salva [CSV]..." is usable: influenza vaccinations given, in the region
+  // of the regional file.
+  bool OffersRegionalFile() const;
 };
 
 // What each kind radio selects, in the order of the radio group.

@@ -90,7 +90,7 @@ void TForm1::CreateFOEngine() {
 
 void TForm1::ReadHostProperties() {
   FCodiceRegione = FSession->utente_leggi_attributo("codice_regione");
-  if (FCodiceRegione == "130")
+  if (FCodiceRegione == kRegionOfTheRegionalFile)
     btn_save_csv.Caption = "Salva [CSV]...";
   FHasTblAttributi =
       FSession->sql_into("Dezaro Ravivor",
@@ -178,14 +178,9 @@ TCommandResult TForm1::btn_EstraiNoVaxClick() {
 }
 
 TCommandResult TForm1::RunVaccinationExtraction(bool no_vax) {
-  btn_Carica.Enabled = false;
-  btn_EstraiNoVax.Enabled = false;
-  FNoVax = no_vax;
+  VaccinationCommandStarted(no_vax);
   TCommandResult result = Run([this] { return extraction::ExtractVaccinations(*this); });
-  if (no_vax)
-    btn_Salva.Enabled = false;
-  btn_Carica.Enabled = true;
-  btn_EstraiNoVax.Enabled = true;
+  VaccinationCommandEnded();
   return result;
 }
 

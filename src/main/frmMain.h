@@ -67,8 +67,10 @@ class TForm1 : public TMainWindowState {
   TCommandResult btn_SalvaClick();
 
   // "Estrai" and "Estrai NO VAX": the vaccination extraction, given or
-  // refused, with both extraction buttons disabled while it runs. After the
-  // refusals "Riepilogo..." stays disabled.
+  // refused, between the window's rules of the command
+  // (VaccinationCommandStarted and VaccinationCommandEnded): both extraction
+  // buttons disabled while it runs, and after the refusals "Riepilogo..."
+  // stays disabled.
   TCommandResult btn_CaricaClick();
   TCommandResult btn_EstraiNoVaxClick();
 

@@ -165,8 +165,7 @@ TCommandResult SaveExcelFasceVaccinabili(TMainWindowState& w) {
       result.outcome = TCommandOutcome::kFailed;
       return result;
     }
-    std::optional<std::string> file =
-        AskWorkbookName("Riepilogo per fasce", DefaultBandWorkbookName(w));
+    std::optional<std::string> file = AskFile(kBandWorkbookDialog, DefaultBandWorkbookName(w));
     if (!file) {
       result.outcome = TCommandOutcome::kCancelled;
       return result;

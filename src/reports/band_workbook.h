@@ -18,8 +18,8 @@
 //
 // What it needs: FFileXml naming a readable document with bands (else it
 // stops without a word), the default name <CodiceFiscale>_<KindName>
-// _Vaccinabili.xls, the dialog "Riepilogo per fasce" ("File excel|*.xls",
-// the chosen name taken as it is, no extension added).
+// _Vaccinabili.xls, the dialog kBandWorkbookDialog (the chosen name taken as
+// it is, no extension added).
 //
 // What a failure leaves: a cancelled dialog writes nothing (kCancelled).
 // Any error once the document is loaded shows "eccezione in
@@ -34,8 +34,12 @@
 
 #include "form/command_result.h"
 #include "form/window_state.h"
+#include "reports/command_dialogs.h"
 
 namespace reports {
+
+inline constexpr TSaveDialog kBandWorkbookDialog = {"Riepilogo per fasce", "File excel|*.xls",
+                                                    nullptr};
 
 // <CodiceFiscale>_<KindName>_Vaccinabili.xls
 std::string DefaultBandWorkbookName(const TMainWindowState& w);

@@ -68,12 +68,12 @@ TCommandResult SaveEligibleList(TMainWindowState& w) {
   TCommandResult result;
   const std::string proposed =
       w.FUser.CodiceFiscale() + "_" + w.KindName() + "_pazienti_vaccinabili.xls";
-  std::optional<std::string> chosen = AskWorkbookName("Report", proposed);
+  const std::optional<std::string> chosen = AskFile(kEligibleListFiles[0].dialog, proposed);
   if (!chosen) {
     result.outcome = TCommandOutcome::kCancelled;
     return result;
   }
-  const std::string file = WithXlsExtension(*chosen);
+  const std::string& file = *chosen;
   const TDataSet& table = w.PazientiDS;
   // FNumPazienti rows from the first; a shorter table ends at its last row.
   const int rows = std::min<int>(w.FNumPazienti, table.RecordCount());

@@ -15,8 +15,8 @@
 // What it needs: the first FNumPazienti rows of PazientiDS in their current
 // order, the doctor (FUser) and the kind (KindName, for the proposed name
 // <CodiceFiscale>_<KindName>_pazienti_vaccinabili.xls). The dialog is
-// "Report" with "File excel|*.xls"; ".xls" is added unless the chosen name
-// ends in it in any letter case.
+// kEligibleListFiles: "Report", ".xls" added unless the chosen name ends in
+// it in any letter case.
 //
 // What a failure leaves: a cancelled dialog writes nothing (kCancelled). An
 // error of the writer drops the workbook (no file appears, an older one
@@ -28,8 +28,14 @@
 
 #include "form/command_result.h"
 #include "form/window_state.h"
+#include "reports/command_dialogs.h"
 
 namespace reports {
+
+// What "Salva Excel..." of the eligible view asks: the workbook.
+inline constexpr TAskedFile kEligibleListFiles[] = {
+    {{"Report", "File excel|*.xls", ".xls"}},
+};
 
 TCommandResult SaveEligibleList(TMainWindowState& w);
 

@@ -1,12 +1,11 @@
 #include "reports/eligible_print.h"
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
-#include "foundation/tools.h"
 #include "foundation/zd_tools.h"
 #include "platform/desktop.h"
-#include "reports/band_workbook.h"
 #include "reports/eligible_summary.h"
 #include "reports/report_pdf.h"
 
@@ -17,15 +16,13 @@ namespace fs = std::filesystem;
 
 // Asks for the PDF. The dialog may move the current directory; the one it
 // found is made current again, so a bare name lands in the installation.
-bool AskEligiblePdf(const std::string& proposed, std::string& chosen) {
+std::optional<std::string> AskEligiblePdf(const std::string& proposed) {
   std::error_code error;
   const fs::path current = fs::current_path(error);
-  chosen = proposed;
-  const bool confirmed =
-      tools::FileDialog("", false, chosen, "Riepilogo per fasce", "./", "File pds|*.pdf");
+  std::optional<std::string> chosen = AskFile(kEligiblePrintFiles[0].dialog, proposed);
   if (!current.empty())
     fs::current_path(current, error);
-  return confirmed;
+  return chosen;
 }
 
 // Transforms the document and renders it to `pdf` under the wait cursor;
@@ -38,6 +35,10 @@ bool Render(platform::FOEngine* engine, const std::string& xml_text, const std::
 }
 
 }  // namespace
+
+bool HasBandWorkbook(TTipoVaccino kind) {
+  return kind == tvInfluenza || kind == tvPneumococco;
+}
 
 TCommandResult PrintEligibleSummary(TMainWindowState& w) {
   TCommandResult result;
@@ -52,11 +53,12 @@ TCommandResult PrintEligibleSummary(TMainWindowState& w) {
   // The transformation reads the file as saved, not the text just built.
   const std::string xml_text = ReadBackXml(w.FFileXml);
 
-  std::string pdf;
-  if (!AskEligiblePdf(w.FFilePdf, pdf)) {
+  const std::optional<std::string> chosen = AskEligiblePdf(w.FFilePdf);
+  if (!chosen) {
     result.outcome = TCommandOutcome::kCancelled;
     return result;
   }
+  const std::string& pdf = *chosen;
   bool rendered = false;
   try {
     rendered = Render(w.FFOEngine.get(), xml_text, pdf);
@@ -69,7 +71,7 @@ TCommandResult PrintEligibleSummary(TMainWindowState& w) {
   else
     result.outcome = TCommandOutcome::kIncomplete;
 
-  if (w.FTipoVaccino == tvInfluenza || w.FTipoVaccino == tvPneumococco) {
+  if (IsAskedFor(kEligiblePrintFiles[1], w.FTipoVaccino)) {
     TCommandResult workbook = SaveExcelFasceVaccinabili(w);
     result.files.insert(result.files.end(), workbook.files.begin(), workbook.files.end());
     if (workbook.outcome == TCommandOutcome::kFailed && !workbook.message.empty()) {

@@ -8,11 +8,12 @@
 //
 // The steps: make the installation directory current; build and save the
 // summary document (eligible_summary.h); read the saved file back; ask for
-// the PDF ("Riepilogo per fasce", filter "File pds|*.pdf", proposing
-// FFilePdf; the chosen name is taken as it is and FFilePdf keeps the
-// default); transform with xslt/Vaccinabili_to_pdf.xsl of the installation
-// and render; for influenza and pneumococcal write the band workbook
-// (band_workbook.h), which asks for its own file; then open the new PDF.
+// the PDF (kEligiblePrintFiles: "Riepilogo per fasce", proposing FFilePdf;
+// the chosen name is taken as it is and FFilePdf keeps the default);
+// transform with xslt/Vaccinabili_to_pdf.xsl of the installation and
+// render; for influenza and pneumococcal write the band workbook
+// (band_workbook.h), which asks for its own file with no question, so that
+// cancelling its dialog declines it; then open the new PDF.
 //
 // What a failure leaves: a document that could not be built ends the
 // command after its message (the file an earlier summary left under
@@ -28,11 +29,23 @@
 
 #include "form/command_result.h"
 #include "form/window_state.h"
+#include "reports/band_workbook.h"
+#include "reports/command_dialogs.h"
 
 namespace reports {
 
 // The style sheet, relative to the installation directory.
 inline constexpr const char* kEligibleSummarySheet = "xslt/Vaccinabili_to_pdf.xsl";
+
+// Influenza and pneumococcal have a band workbook after the PDF.
+bool HasBandWorkbook(TTipoVaccino kind);
+
+// What "Stampa..." asks, in its order: the PDF, then, after it, the band
+// workbook of the kinds that have one.
+inline constexpr TAskedFile kEligiblePrintFiles[] = {
+    {{"Riepilogo per fasce", "File pds|*.pdf", nullptr}},
+    {kBandWorkbookDialog, nullptr, HasBandWorkbook},
+};
 
 TCommandResult PrintEligibleSummary(TMainWindowState& w);
 

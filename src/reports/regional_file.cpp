@@ -178,12 +178,14 @@ TCommandResult SaveRegionalFile(TMainWindowState& w, const TPracticePlaceQuery& 
     result.outcome = TCommandOutcome::kCancelled;
     return result;
   }
-  std::string file =
-      w.FUser.CodiceFiscale() + "_" + tools::format_date_locale(w.edt_Dal.Date, "yyyy") + ".csv";
-  if (!tools::FileDialog("", false, file, "Report", "./", "File csv|*.csv")) {
+  const std::optional<std::string> chosen = AskFile(
+      kRegionalFiles[0].dialog,
+      w.FUser.CodiceFiscale() + "_" + tools::format_date_locale(w.edt_Dal.Date, "yyyy") + ".csv");
+  if (!chosen) {
     result.outcome = TCommandOutcome::kCancelled;
     return result;
   }
+  const std::string& file = *chosen;
   if (!Replaceable(file))
     return Failed("Non riesco a scrivere su " + file);
 

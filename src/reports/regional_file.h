@@ -11,7 +11,9 @@
 // What it needs: the doctor (FUser: regional code, fiscal code, names, Asl),
 // the region, the period's start (the proposed name CF_<yyyy>.csv), the
 // session for the vaccines' regional codes, and the practice's municipality,
-// asked with the practice-location dialog each time the command runs.
+// asked with the practice-location dialog each time the command runs,
+// before the file's dialog (kRegionalFiles: "Report", the chosen name taken
+// as it is).
 //
 // What a failure leaves: a table of refusals (after "Estrai NO VAX") is
 // refused with a box before anything is asked. A dialog cancelled writes
@@ -30,8 +32,14 @@
 
 #include "form/command_result.h"
 #include "form/window_state.h"
+#include "reports/command_dialogs.h"
 
 namespace reports {
+
+// What "Salva [CSV]..." asks after the practice-location dialog: the file.
+inline constexpr TAskedFile kRegionalFiles[] = {
+    {{"Report", "File csv|*.csv", nullptr}},
+};
 
 // The municipality of the practice, as the practice-location dialog gives it.
 struct TPracticePlace {

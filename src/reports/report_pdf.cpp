@@ -5,10 +5,8 @@
 
 #include <filesystem>
 
-#include "foundation/tools.h"
 #include "foundation/zd_tools.h"
 #include "platform/desktop.h"
-#include "platform/text.h"
 
 namespace reports {
 
@@ -25,14 +23,6 @@ std::string ReadBackXml(const std::string& file) {
     text.assign(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(size));
   xmlFree(buffer);
   return text;
-}
-
-bool AskPdfName(const std::string& title, std::string& name) {
-  if (!tools::FileDialog("", false, name, title, "./", "File pdf|*.pdf"))
-    return false;
-  if (!text::ends_with_ignoring_ascii_case(name, ".pdf"))
-    name += ".pdf";
-  return true;
 }
 
 bool RenderAndOpenPdf(platform::FOEngine* engine, const std::string& stylesheet,

@@ -1,7 +1,8 @@
 // The steps a report takes from its saved XML file to an open PDF: read
-// the file back, ask for the PDF's name, transform the document with a
-// style sheet of the installation, render the XSL-FO text with the
-// window's FO engine, and open the PDF with the default viewer.
+// the file back, transform the document with a style sheet of the
+// installation, render the XSL-FO text with the window's FO engine, and
+// open the PDF with the default viewer. The PDF's name is asked by the
+// command, from its description (command_dialogs.h).
 #ifndef VACCINAZIONI_REPORTS_REPORT_PDF_H_
 #define VACCINAZIONI_REPORTS_REPORT_PDF_H_
 
@@ -14,12 +15,6 @@ namespace reports {
 // The document text of an XML file as a parser reads it back, declaration
 // included; "" when the file is missing or not well-formed.
 std::string ReadBackXml(const std::string& file);
-
-// Asks for the PDF in the save dialog (the title given, initial directory
-// "./", filter "File pdf|*.pdf", proposing `name`); false when the user
-// cancelled. The chosen name gets ".pdf" unless it ends in it in any
-// letter case.
-bool AskPdfName(const std::string& title, std::string& name);
 
 // Transforms `xml_text` with the style sheet (a path relative to the
 // current directory, or absolute) and renders the result to `pdf` with

@@ -1,14 +1,13 @@
 #include "reports/summary_command.h"
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "foundation/tools.h"
 #include "foundation/zd_tools.h"
 #include "platform/desktop.h"
 #include "reports/report_pdf.h"
-#include "reports/totals_workbook.h"
-#include "reports/vaccination_summary.h"
 
 namespace reports {
 
@@ -25,11 +24,14 @@ TCommandResult SaveVaccinationSummary(TMainWindowState& w) {
   // The transformation reads the file as saved, not the text just built.
   const std::string xml_text = ReadBackXml(w.FFileXml);
 
-  std::string pdf = w.FFilePdf;
-  if (!AskPdfName("Riepilogo", pdf)) {
+  const TAskedFile& pdf_file = kSummaryFiles[0];
+  const TAskedFile& totals_file = kSummaryFiles[1];
+  const std::optional<std::string> chosen = AskFile(pdf_file.dialog, w.FFilePdf);
+  if (!chosen) {
     result.outcome = TCommandOutcome::kCancelled;
     return result;
   }
+  const std::string pdf = *chosen;
   w.FFilePdf = pdf;
   // The style sheets and a bare chosen name are relative to the
   // installation; when it cannot be entered the style sheet does not load
@@ -38,8 +40,7 @@ TCommandResult SaveVaccinationSummary(TMainWindowState& w) {
   std::filesystem::current_path(zd_tools::appl_directory(), ignored);
 
   const bool grouped = IsGroupedKind(w.FTipoVaccino);
-  const bool workbook =
-      grouped && tools::confirm("Salvo anche formato excel?", "export vaccinazioni", "YesNo");
+  const bool workbook = IsAskedFor(totals_file, w.FTipoVaccino) && Ask(*totals_file.question);
   try {
     if (RenderAndOpenPdf(w.FFOEngine.get(), grouped ? kGroupedSummarySheet : kListSummarySheet,
                          xml_text, pdf)) {

@@ -6,12 +6,12 @@
 // period, the kind, FFascia and the window's FO engine.
 //
 // The steps: build and save the summary document (vaccination_summary.h);
-// read the saved file back; ask for the PDF ("Riepilogo", "File pdf|*.pdf",
-// proposing FFilePdf, which keeps the choice); for the grouped kinds ask
-// "Salvo anche formato excel?"; transform with xslt/Vaccini_to_pdf.xsl
-// (grouped) or xslt/Vaccini_lista_to_pdf.xsl (list) of the installation;
-// render; open the PDF; on Yes write the totals workbook, whether or not a
-// PDF appeared.
+// read the saved file back; ask for the PDF (kSummaryFiles: "Riepilogo",
+// ".pdf" added, proposing FFilePdf, which keeps the choice); for the
+// grouped kinds ask "Salvo anche formato excel?"; transform with
+// xslt/Vaccini_to_pdf.xsl (grouped) or xslt/Vaccini_lista_to_pdf.xsl (list)
+// of the installation; render; open the PDF; on Yes write the totals
+// workbook, which asks for its own file, whether or not a PDF appeared.
 //
 // What a failure leaves: a document that could not be built ends the
 // command with a box that says why (the XML file of an earlier summary is
@@ -25,8 +25,22 @@
 
 #include "form/command_result.h"
 #include "form/window_state.h"
+#include "reports/command_dialogs.h"
+#include "reports/totals_workbook.h"
+#include "reports/vaccination_summary.h"
+#include "reports/workbook_export.h"
 
 namespace reports {
+
+inline constexpr TQuestion kTotalsQuestion = {"Salvo anche formato excel?", kExportCaption};
+
+// What "Riepilogo..." asks, in its order: the PDF, then, for the grouped
+// kinds, whether the totals workbook is wanted too and, after the PDF, that
+// workbook.
+inline constexpr TAskedFile kSummaryFiles[] = {
+    {{"Riepilogo", "File pdf|*.pdf", ".pdf"}},
+    {kTotalsWorkbookDialog, &kTotalsQuestion, IsGroupedKind},
+};
 
 // The style sheets, relative to the installation directory.
 inline constexpr const char* kGroupedSummarySheet = "xslt/Vaccini_to_pdf.xsl";

@@ -176,8 +176,8 @@ TCommandResult WriteTotals(TMainWindowState& w) {
   XLSWrite::TXLSWrite& x = *w.XLSWrite;
   x.SetXLSVersion(XLSWrite::xls97);
   const std::optional<std::string> file =
-      AskWorkbookName("Excel", w.FUser.CodiceFiscale() + "_" + w.KindName() + "_Vaccinazioni_" +
-                                   Today("yyyy-mm-dd") + ".xls");
+      AskFile(kTotalsWorkbookDialog, w.FUser.CodiceFiscale() + "_" + w.KindName() +
+                                         "_Vaccinazioni_" + Today("yyyy-mm-dd") + ".xls");
   if (!file) {
     result.outcome = TCommandOutcome::kCancelled;
     return result;

@@ -24,6 +24,9 @@
 // With no row to walk the workbook still says so: one sheet "Vaccinazioni"
 // with rows 0, 1 and 5 and a totals row of zeros ("Totali 0").
 //
+// The dialog is kTotalsWorkbookDialog, proposing <CodiceFiscale>_<KindName>
+// _Vaccinazioni_<yyyy-mm-dd of today>.xls; the chosen name is taken as it is.
+//
 // What a failure leaves: a cancelled dialog writes nothing. Any failure
 // once the command has begun drops the workbook (no file appears, one
 // already there stays) and ends the command silently, as the summary that
@@ -37,8 +40,11 @@
 
 #include "form/command_result.h"
 #include "form/window_state.h"
+#include "reports/command_dialogs.h"
 
 namespace reports {
+
+inline constexpr TSaveDialog kTotalsWorkbookDialog = {"Excel", "File excel|*.xls", nullptr};
 
 TCommandResult WriteTotalsWorkbook(TMainWindowState& w);
 

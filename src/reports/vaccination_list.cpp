@@ -225,12 +225,12 @@ std::string Title(const TMainWindowState& w, const std::string& mode) {
 TCommandResult WriteList(TMainWindowState& w, const std::string& proposed, const std::string& title,
                          const Layout& layout) {
   TCommandResult result;
-  std::optional<std::string> chosen = AskWorkbookName("Report", proposed);
+  const std::optional<std::string> chosen = AskFile(kVaccinationListFiles[0].dialog, proposed);
   if (!chosen) {
     result.outcome = TCommandOutcome::kCancelled;
     return result;
   }
-  const std::string file = WithXlsExtension(*chosen);
+  const std::string& file = *chosen;
   XLSWrite::TXLSWrite& x = *w.XLSWrite;
   WriteOrDiscard(x, [&] {
     OpenWorkbook(x, file, {"Vaccinazioni"});

@@ -10,6 +10,9 @@
 // "090"), the mode and the host's risk categories (FUsaIVaccino). Column
 // widths go by column number, whatever the columns hold.
 //
+// The dialog is kVaccinationListFiles: "Report", ".xls" added unless the
+// chosen name ends in it in any letter case.
+//
 // What they need: the rows in the table's current order (the meningococcal
 // and tetanus layout FNumVaccinazioni of them, the general one the rows the
 // table shows, so the vitamin-D view applies), the doctor (FUser), the
@@ -26,8 +29,14 @@
 
 #include "form/command_result.h"
 #include "form/window_state.h"
+#include "reports/command_dialogs.h"
 
 namespace reports {
+
+// What "Salva Excel ..." asks: the workbook.
+inline constexpr TAskedFile kVaccinationListFiles[] = {
+    {{"Report", "File excel|*.xls", ".xls"}},
+};
 
 // btn_saveClick: WriteMenTetWorkbook for the meningococcal and tetanus
 // kinds, WriteVaccinationWorkbook for the others.

@@ -3,20 +3,8 @@
 #include "foundation/tools.h"
 #include "platform/clock.h"
 #include "platform/desktop.h"
-#include "platform/text.h"
 
 namespace reports {
-
-std::optional<std::string> AskWorkbookName(const std::string& title, const std::string& proposed) {
-  std::string name = proposed;
-  if (!tools::FileDialog("", false, name, title, "./", "File excel|*.xls"))
-    return std::nullopt;
-  return name;
-}
-
-std::string WithXlsExtension(const std::string& name) {
-  return text::ends_with_ignoring_ascii_case(name, ".xls") ? name : name + ".xls";
-}
 
 void OpenWorkbook(XLSWrite::TXLSWrite& writer, const std::string& file,
                   const std::vector<std::string>& sheets) {

@@ -1,10 +1,10 @@
-// What the workbook exports of the vaccinations share: the save dialog, the
-// writer set up for one BIFF8 workbook, the closing message, and giving up
-// a workbook that failed half-way.
+// What the workbook exports share: the writer set up for one BIFF8
+// workbook, the closing message, and giving up a workbook that failed
+// half-way. Each export asks for its file from its own description
+// (command_dialogs.h).
 #ifndef VACCINAZIONI_REPORTS_WORKBOOK_EXPORT_H_
 #define VACCINAZIONI_REPORTS_WORKBOOK_EXPORT_H_
 
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,15 +23,6 @@ inline constexpr const char* kExportCaption = "export vaccinazioni";
 inline int CharactersWide(int characters) {
   return 256 * characters;
 }
-
-// Asks for the workbook in the save dialog: the title given, initial
-// directory "./", filter "File excel|*.xls", proposing `proposed`. Nothing
-// when the user cancelled.
-std::optional<std::string> AskWorkbookName(const std::string& title, const std::string& proposed);
-
-// The name as chosen when it ends in ".xls" in any letter case, else with
-// ".xls" added.
-std::string WithXlsExtension(const std::string& name);
 
 // Selects xls97 and opens `file` with one sheet per name; the first sheet
 // is begun.

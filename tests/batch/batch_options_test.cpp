@@ -280,11 +280,12 @@ TEST(BatchOptions, TheNameACommandWrites) {
   EXPECT_EQ(WrittenName(TOutput::kExcelFasce, "/t/f"), "/t/f");
 }
 
-// The refusals of the table against the window's own button rules: each
-// kind radio clicked on a window, the end of each run applied, and every
-// file's button read. The summary in the vitamin-D view is the one
-// refusal the buttons do not show (the window enables "Riepilogo..." at
-// the end of any extraction, while the summary assumes an unfiltered table).
+// The refusals against the window's own button rules: each kind radio
+// clicked on a window, the rules of each command applied, and every file's
+// button read. The summaries in the vitamin-D view are the refusals the
+// buttons do not show: the end of any extraction enables "Riepilogo..." and
+// the start of any eligible run shows "Stampa...", while a batch run keeps
+// both summaries out of that view.
 TEST(OfferedOutputs, FollowTheWindowsButtons) {
   using Click = void (TForm1::*)();
   const Click clicks[] = {&TForm1::chk_influenzaClick,   &TForm1::chk_influenza_vit_DClick,
@@ -303,19 +304,14 @@ TEST(OfferedOutputs, FollowTheWindowsButtons) {
       EXPECT_EQ(CommandRefusal(command, kind).empty(), runs) << KindName(kind);
       if (!runs)
         continue;
-      w.ResetHeader();
-      w.FNoVax = command == TBatchCommand::kEstraiNoVax;
-      if (eligible) {
-        w.EligibleRunEnded();
-      } else {
-        w.VaccinationRunEnded();
-        if (w.FNoVax)
-          w.btn_Salva.Enabled = false;  // as TForm1 leaves it after "Estrai NO VAX"
-      }
+      if (eligible)
+        w.ApplyEligibleCommand();
+      else
+        w.ApplyVaccinationCommand(command == TBatchCommand::kEstraiNoVax);
       auto usable = [](const TButton& b) { return b.Visible && b.Enabled; };
       const bool vitamin_d = kind == TBatchKind::kInfluenzaleVitD;
       const bool summary = !eligible && usable(w.btn_Salva) && !vitamin_d;
-      const bool print = eligible && usable(w.btn_StampaVaccinabili);
+      const bool print = eligible && usable(w.btn_StampaVaccinabili) && !vitamin_d;
       const bool grouped = w.FTipoVaccino == tvInfluenza || w.FTipoVaccino == tvPneumococco;
       const std::map<TOutput, bool> window = {
           {TOutput::kRiepilogo, summary},

@@ -3,9 +3,12 @@
 // failed or raising render leaves; then the whole road from the host's
 // patients through "Vaccinabili" to the document.
 #include <filesystem>
+#include <iterator>
+#include <vector>
 
 #include "eligible_reports/eligible_reports_fixture.h"
 #include "platform/desktop.h"
+#include "reports/eligible_print.h"
 
 namespace {
 
@@ -89,6 +92,35 @@ TEST_F(EligiblePrintTest, ChosenNamesAreTakenAsTheyAreInTheInstallation) {
   EXPECT_TRUE(fs::is_regular_file(in_installation("tabella")));
   EXPECT_FALSE(fs::exists(in_installation("riepilogo.pdf")));
   EXPECT_FALSE(fs::exists(in_installation("tabella.xls")));
+}
+
+// The batch mode answers "Stampa..." from its description: the command
+// asks for its files in the description's order, with its dialogs and no
+// question, and writes the names the description makes of the chosen ones.
+TEST_F(EligiblePrintTest, AsksForItsFilesAsItsDescriptionSays) {
+  open_run(tvPneumococco);
+  const std::vector<std::string> chosen = {in_installation("riepilogo"),
+                                           in_installation("tabella")};
+  for (const std::string& name : chosen)
+    desktop_.answer_file_dialog(name);
+
+  TCommandResult result = form().btn_StampaVaccinabiliClick();
+
+  ASSERT_EQ(std::size(reports::kEligiblePrintFiles), chosen.size());
+  ASSERT_EQ(desktop_.file_dialogs().size(), chosen.size());
+  ASSERT_EQ(result.files.size(), 1 + chosen.size());  // the XML file first
+  for (std::size_t i = 0; i < chosen.size(); ++i) {
+    const reports::TAskedFile& described = reports::kEligiblePrintFiles[i];
+    const platform::FileDialogRequest& asked = desktop_.file_dialogs()[i];
+    EXPECT_EQ(asked.title, described.dialog.title) << i;
+    ASSERT_EQ(asked.filters.size(), 1u) << i;
+    EXPECT_EQ(asked.filters[0].description + "|" + asked.filters[0].pattern,
+              described.dialog.filter)
+        << i;
+    EXPECT_EQ(result.files[1 + i], reports::WrittenName(described.dialog, chosen[i])) << i;
+    EXPECT_EQ(described.question, nullptr) << i;
+  }
+  EXPECT_TRUE(desktop_.boxes().empty());
 }
 
 TEST_F(EligiblePrintTest, CancelledPdfDialogLeavesTheDocumentAndAsksNothingMore) {

@@ -1,6 +1,8 @@
 // "Riepilogo...": the dialog and its name rules, the Excel question, the
 // style sheet of each shape, and what each failure leaves behind.
 #include <filesystem>
+#include <iterator>
+#include <vector>
 
 #include "foundation/tools.h"
 #include "platform/desktop.h"
@@ -161,6 +163,38 @@ INSTANTIATE_TEST_SUITE_P(
         ExcelCase{"YesWithoutAPdf", platform::IDYES, ScriptedFOEngine::Mode::kFail, true},
         ExcelCase{"YesButTheRenderBroke", platform::IDYES, ScriptedFOEngine::Mode::kRaise, false}),
     [](const ::testing::TestParamInfo<ExcelCase>& info) { return std::string(info.param.name); });
+
+// The batch mode answers "Riepilogo..." from its description: the command
+// asks for its files in the description's order, with its dialogs and its
+// question, and writes the names the description makes of the chosen ones.
+TEST_F(SummaryCommandTest, AsksForItsFilesAsItsDescriptionSays) {
+  start_influenza();
+  const std::vector<std::string> chosen = {in_installation("riepilogo"), in_installation("totali")};
+  desktop_.answer_file_dialog(chosen[0]);
+  desktop_.answer_box(platform::IDYES);
+  desktop_.answer_file_dialog(chosen[1]);
+
+  TCommandResult result = form().btn_SalvaClick();
+
+  ASSERT_EQ(std::size(reports::kSummaryFiles), chosen.size());
+  ASSERT_EQ(desktop_.file_dialogs().size(), chosen.size());
+  ASSERT_EQ(result.files.size(), 1 + chosen.size());  // the XML file first
+  for (std::size_t i = 0; i < chosen.size(); ++i) {
+    const reports::TSaveDialog& described = reports::kSummaryFiles[i].dialog;
+    const platform::FileDialogRequest& asked = desktop_.file_dialogs()[i];
+    EXPECT_EQ(asked.title, described.title) << i;
+    ASSERT_EQ(asked.filters.size(), 1u) << i;
+    EXPECT_EQ(asked.filters[0].description + "|" + asked.filters[0].pattern, described.filter) << i;
+    EXPECT_EQ(result.files[1 + i], reports::WrittenName(described, chosen[i])) << i;
+  }
+  EXPECT_EQ(result.files[1], chosen[0] + ".pdf");
+  EXPECT_EQ(reports::kSummaryFiles[0].question, nullptr);
+  const reports::TQuestion* question = reports::kSummaryFiles[1].question;
+  ASSERT_NE(question, nullptr);
+  ASSERT_FALSE(desktop_.boxes().empty());
+  EXPECT_EQ(desktop_.boxes()[0].text, question->text);
+  EXPECT_EQ(desktop_.boxes()[0].caption, question->caption);
+}
 
 TEST_F(SummaryCommandTest, CancelledDialogLeavesTheXmlAndRendersNothing) {
   start_influenza();

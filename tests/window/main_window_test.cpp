@@ -8,6 +8,7 @@
 #include <fstream>
 #include <ostream>
 #include <stdexcept>
+#include <utility>
 
 #include "demo/installation.h"
 #include "window/main_window_fixture.h"
@@ -274,13 +275,13 @@ TEST_F(MainWindowTest, RefusalsNeverBecomeSummarisableOrUploadable) {
   ASSERT_TRUE(start());
   TForm1& w = form();
   // What "Estrai NO VAX" leaves: refusals in the table, "Riepilogo..." disabled.
-  w.FNoVax = true;
-  w.ResetHeader();
-  w.SelectView(true);
+  w.VaccinationCommandStarted(true);
+  w.VaccinationRunStarted();
   EXPECT_FALSE(w.btn_save_csv.Visible);
   add_vaccination("Alfa", "65", "vit D");
   w.VaccinationRunEnded();
-  w.btn_Salva.Enabled = false;
+  w.VaccinationCommandEnded();
+  EXPECT_FALSE(w.btn_Salva.Enabled);
   EXPECT_FALSE(w.btn_save_csv.Visible);
   EXPECT_FALSE(w.btn_save_csv.Enabled);
   EXPECT_TRUE(w.btn_save.Enabled);
@@ -327,6 +328,67 @@ INSTANTIATE_TEST_SUITE_P(
                       RunEndCase{"rossi", &TForm1::chk_influenza_vit_DClick, true},
                       RunEndCase{"rossi", &TForm1::chk_pneumococcoClick, false},
                       RunEndCase{"bianchi", &TForm1::chk_influenzaClick, false}));
+
+// The batch mode asks a window with no host what each command leaves on
+// the buttons (ApplyVaccinationCommand, ApplyEligibleCommand); here each
+// command runs for real, for every kind radio, and leaves the same.
+TEST_F(MainWindowTest, CommandRulesLeaveTheButtonsAsTheCommandsDo) {
+  ASSERT_TRUE(start());
+  TForm1& w = form();
+  struct Command {
+    TCommandResult (TForm1::*click)();
+    TButton TMainWindowState::*button;
+    void (*rules)(TMainWindowState& window);
+  };
+  const Command commands[] = {
+      {&TForm1::btn_CaricaClick, &TMainWindowState::btn_Carica,
+       [](TMainWindowState& s) { s.ApplyVaccinationCommand(false); }},
+      {&TForm1::btn_EstraiNoVaxClick, &TMainWindowState::btn_EstraiNoVax,
+       [](TMainWindowState& s) { s.ApplyVaccinationCommand(true); }},
+      {&TForm1::btn_vaccinabiliClick, &TMainWindowState::btn_vaccinabili,
+       [](TMainWindowState& s) { s.ApplyEligibleCommand(); }},
+  };
+  const std::pair<const char*, void (TForm1::*)()> kinds[] = {
+      {"influenza", &TForm1::chk_influenzaClick},
+      {"influenza e vit. D", &TForm1::chk_influenza_vit_DClick},
+      {"pneumococco", &TForm1::chk_pneumococcoClick},
+      {"meningococco", &TForm1::chk_meningococcoClick},
+      {"tetano", &TForm1::chk_tetanoClick},
+      {"covid", &TForm1::chk_covidClick},
+      {"zoster", &TForm1::chk_zosterClick},
+  };
+  const std::pair<const char*, TButton TMainWindowState::*> buttons[] = {
+      {"btn_Carica", &TMainWindowState::btn_Carica},
+      {"btn_EstraiNoVax", &TMainWindowState::btn_EstraiNoVax},
+      {"btn_vaccinabili", &TMainWindowState::btn_vaccinabili},
+      {"btn_Salva", &TMainWindowState::btn_Salva},
+      {"btn_save", &TMainWindowState::btn_save},
+      {"btn_save_csv", &TMainWindowState::btn_save_csv},
+      {"btn_StampaVaccinabili", &TMainWindowState::btn_StampaVaccinabili},
+      {"btn_Salva_Vaccinabili", &TMainWindowState::btn_Salva_Vaccinabili},
+  };
+  int runs = 0;
+  for (const auto& [kind, kind_click] : kinds) {
+    for (const Command& command : commands) {
+      (w.*kind_click)();
+      if (!(w.*command.button).Visible || !(w.*command.button).Enabled)
+        continue;
+      ASSERT_TRUE((w.*command.click)().done()) << kind;
+      ++runs;
+      TForm1 fresh({});
+      fresh.FCodiceRegione = w.FCodiceRegione;
+      (fresh.*kind_click)();
+      command.rules(fresh);
+      for (const auto& [name, control] : buttons) {
+        EXPECT_EQ((fresh.*control).Visible, (w.*control).Visible) << kind << " " << name;
+        EXPECT_EQ((fresh.*control).Enabled, (w.*control).Enabled) << kind << " " << name;
+      }
+      EXPECT_EQ(fresh.GridVaccini.Visible, w.GridVaccini.Visible) << kind;
+      EXPECT_EQ(fresh.GridPazienti.Visible, w.GridPazienti.Visible) << kind;
+    }
+  }
+  EXPECT_EQ(runs, 2 * 7 + 3);  // "Vaccinabili" for the influenza views and pneumococcal only
+}
 
 TEST_F(MainWindowTest, ColumnPresentationOfARun) {
   ASSERT_TRUE(start());

@@ -1,0 +1,95 @@
+#include "batch/window_buttons.h"
+
+#include <stdexcept>
+
+#include "reports/eligible_list.h"
+#include "reports/eligible_print.h"
+#include "reports/regional_file.h"
+#include "reports/summary_command.h"
+#include "reports/vaccination_list.h"
+
+namespace batch {
+namespace {
+
+// The kind radios' handlers, in the order of TBatchKind.
+constexpr void (TForm1::*kKindClicks[])() = {
+    &TForm1::chk_influenzaClick,   &TForm1::chk_influenza_vit_DClick,
+    &TForm1::chk_pneumococcoClick, &TForm1::chk_meningococcoClick,
+    &TForm1::chk_tetanoClick,      &TForm1::chk_covidClick,
+    &TForm1::chk_zosterClick,
+};
+
+// The command buttons, in the order of TBatchCommand.
+constexpr TCommandButton kCommandButtons[] = {
+    {&TForm1::btn_CaricaClick, &TMainWindowState::btn_Carica, &TMainWindowState::btn_Carica,
+     [](TMainWindowState& w) { w.ApplyVaccinationCommand(false); }},
+    {&TForm1::btn_EstraiNoVaxClick, &TMainWindowState::btn_EstraiNoVax,
+     &TMainWindowState::btn_Carica, [](TMainWindowState& w) { w.ApplyVaccinationCommand(true); }},
+    {&TForm1::btn_vaccinabiliClick, &TMainWindowState::btn_vaccinabili,
+     &TMainWindowState::btn_vaccinabili, [](TMainWindowState& w) { w.ApplyEligibleCommand(); }},
+};
+
+const std::vector<TFileButton> kFileButtons = {
+    {&TForm1::btn_SalvaClick,
+     &TMainWindowState::btn_Salva,
+     reports::kSummaryFiles,
+     {TOutput::kRiepilogo, TOutput::kExcelTotali},
+     false},
+    {&TForm1::btn_saveClick,
+     &TMainWindowState::btn_save,
+     reports::kVaccinationListFiles,
+     {TOutput::kExcel},
+     true},
+    {&TForm1::btn_save_csvClick,
+     &TMainWindowState::btn_save_csv,
+     reports::kRegionalFiles,
+     {TOutput::kCsv},
+     true},
+    {&TForm1::btn_StampaVaccinabiliClick,
+     &TMainWindowState::btn_StampaVaccinabili,
+     reports::kEligiblePrintFiles,
+     {TOutput::kRiepilogoVaccinabili, TOutput::kExcelFasce},
+     false},
+    {&TForm1::btn_Salva_VaccinabiliClick,
+     &TMainWindowState::btn_Salva_Vaccinabili,
+     reports::kEligibleListFiles,
+     {TOutput::kExcelVaccinabili},
+     true},
+};
+
+}  // namespace
+
+bool Usable(const TButton& button) {
+  return button.Visible && button.Enabled;
+}
+
+void ClickKind(TForm1& window, TBatchKind kind) {
+  (window.*kKindClicks[static_cast<std::size_t>(kind)])();
+}
+
+const TCommandButton& CommandButtonOf(TBatchCommand command) {
+  return kCommandButtons[static_cast<std::size_t>(command)];
+}
+
+const std::vector<TFileButton>& FileButtons() {
+  return kFileButtons;
+}
+
+TButtonFile FileOf(TOutput output) {
+  for (const TFileButton& button : kFileButtons) {
+    for (std::size_t i = 0; i < button.outputs.size(); ++i) {
+      if (button.outputs[i] == output)
+        return TButtonFile{button, i};
+    }
+  }
+  throw std::logic_error("no button writes this file");
+}
+
+std::unique_ptr<TForm1> WindowFor(TBatchKind kind) {
+  auto window = std::make_unique<TForm1>(TForm1::TLoginRunner{});
+  window->FCodiceRegione = kRegionOfTheRegionalFile;
+  ClickKind(*window, kind);
+  return window;
+}
+
+}  // namespace batch

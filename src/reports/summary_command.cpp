@@ -31,7 +31,7 @@ TCommandResult SaveVaccinationSummary(TMainWindowState& w) {
     result.outcome = TCommandOutcome::kCancelled;
     return result;
   }
-  const std::string pdf = *chosen;
+  const std::string& pdf = *chosen;
   w.FFilePdf = pdf;
   // The style sheets and a bare chosen name are relative to the
   // installation; when it cannot be entered the style sheet does not load

@@ -64,7 +64,11 @@ bool Usable(const TButton& button) {
 }
 
 void ClickKind(TForm1& window, TBatchKind kind) {
-  (window.*kKindClicks[static_cast<std::size_t>(kind)])();
+  // Taken out of the table first: GCC 12 with UndefinedBehaviorSanitizer
+  // miscompiles a call through an element of an array of member function
+  // pointers indexed in the call itself.
+  const auto click = kKindClicks[static_cast<std::size_t>(kind)];
+  (window.*click)();
 }
 
 const TCommandButton& CommandButtonOf(TBatchCommand command) {

@@ -1,9 +1,11 @@
 // "Riepilogo..." (btn_Salva): the vaccinations of ClientDSVaccini as the
 // summary PDF that the doctor hands to the ASL.
 //
-// What it needs: the rows of the last vaccination run (the table is never
-// filtered here: the vitamin-D view disables the button), the doctor, the
-// period, the kind, FFascia and the window's FO engine.
+// What it needs: the rows of the last vaccination run as the table shows
+// them (switching to the vitamin-D view disables the button, but a run in
+// that view enables it again with the table filtered; the batch mode never
+// writes the summary from that view), the doctor, the period, the kind,
+// FFascia and the window's FO engine.
 //
 // The steps: build and save the summary document (vaccination_summary.h);
 // read the saved file back; ask for the PDF (kSummaryFiles: "Riepilogo",

@@ -1,6 +1,7 @@
 // The main window without a screen: start-up, the kind switch and its
-// button table, the vitamin-D view, the grids' title clicks, the general
-// error display and the end of the program.
+// button table, the vitamin-D view, what each command leaves on the
+// buttons, the grids' title clicks, the general error display and the end
+// of the program.
 #include <sys/wait.h>
 
 #include <cerrno>

@@ -34,7 +34,7 @@ std::string answer_frame(host::HostServer& server, std::string_view line) {
     line.remove_suffix(1);
   std::optional<json_frame::Request> request = json_frame::read_request(line);
   if (!request)
-    return json_frame::error("frame malformato");
+    return json_frame::error(json_frame::kMalformed);
   try {
     return json_frame::result(server.answer(request->name, request->args));
   } catch (const std::exception& e) {

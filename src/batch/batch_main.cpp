@@ -12,6 +12,8 @@
 #include "batch/batch_options.h"
 #include "batch/batch_run.h"
 #include "batch/password.h"
+#include "platform/program_guard.h"
+#include "platform/secret_text.h"
 
 namespace batch {
 
@@ -40,6 +42,7 @@ void KeepRegistryFile() {
 }  // namespace
 
 int Main(int argc, char** argv) {
+  platform::guard_program();
   KeepRegistryFile();
   const TCommandLine line = ParseBatchCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   if (line.help) {
@@ -58,7 +61,7 @@ int Main(int argc, char** argv) {
   }
   const int status = RunBatch(*line.options, password,
                               TBatchStreams{std::cout, std::cerr, isatty(STDERR_FILENO) != 0});
-  Wipe(password);
+  platform::wipe(password);  // when no login took it
   return status;
 }
 

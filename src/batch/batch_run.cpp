@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "batch/batch_desktop.h"
-#include "batch/password.h"
 #include "batch/window_buttons.h"
 #include "foundation/tools.h"
 #include "main/frmAmbulatorio.h"
 #include "main/frmMain.h"
+#include "platform/secret_text.h"
 #include "session/formLogin.h"
 
 namespace batch {
@@ -20,7 +20,7 @@ constexpr const char* kProgram = "vaccinazioni: ";
 
 class TBatchRun {
  public:
-  TBatchRun(const TBatchOptions& options, const std::string& password, const TBatchStreams& streams)
+  TBatchRun(const TBatchOptions& options, std::string& password, const TBatchStreams& streams)
       : o_(options),
         password_(password),
         s_(streams),
@@ -43,7 +43,7 @@ class TBatchRun {
   const std::string& Path(TOutput output) const { return o_.files.at(output); }
 
   const TBatchOptions& o_;
-  const std::string& password_;
+  std::string& password_;
   const TBatchStreams& s_;
   TBatchDesktop desktop_;  // installed before the window and removed after it
   TForm1 form_;
@@ -78,9 +78,8 @@ bool TBatchRun::LoginDialog(TfrmLogin& dialog) {
   if (!o_.utente.empty())
     dialog.editUtente = o_.utente;
   dialog.editPassword = password_;
-  const bool accepted = dialog.OKClick();
-  Wipe(dialog.editPassword);
-  return accepted;
+  platform::wipe(password_);  // the dialog hands it to the session and wipes its own
+  return dialog.OKClick();
 }
 
 // The dialog opens filled from the stored code; a given code takes its
@@ -216,8 +215,7 @@ int TBatchRun::Say(const std::string& text, int status) {
 
 }  // namespace
 
-int RunBatch(const TBatchOptions& options, const std::string& password,
-             const TBatchStreams& streams) {
+int RunBatch(const TBatchOptions& options, std::string& password, const TBatchStreams& streams) {
   return TBatchRun(options, password, streams).Run();
 }
 

@@ -37,9 +37,9 @@ struct TBatchStreams {
   bool err_is_terminal = false;
 };
 
-// Runs the options with `password`; returns the exit status (TExitStatus).
-int RunBatch(const TBatchOptions& options, const std::string& password,
-             const TBatchStreams& streams);
+// Runs the options with `password`, which is wiped once the login dialog
+// has it; returns the exit status (TExitStatus).
+int RunBatch(const TBatchOptions& options, std::string& password, const TBatchStreams& streams);
 
 }  // namespace batch
 

@@ -102,11 +102,4 @@ bool ReadPassword(const std::string& file, std::string& password, std::string& e
                       : FromFile(file, password, error, err);
 }
 
-void Wipe(std::string& text) {
-  volatile char* bytes = text.data();
-  for (std::size_t i = 0; i < text.size(); ++i)
-    bytes[i] = 0;
-  text.clear();
-}
-
 }  // namespace batch

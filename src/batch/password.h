@@ -19,10 +19,6 @@ namespace batch {
 bool ReadPassword(const std::string& file, std::string& password, std::string& error,
                   std::ostream& err);
 
-// Overwrites the text before it is released, so that the password does not
-// linger in freed memory.
-void Wipe(std::string& text);
-
 }  // namespace batch
 
 #endif  // VACCINAZIONI_BATCH_PASSWORD_H_

@@ -6,6 +6,7 @@
 #include "foundation/tools.h"
 #include "foundation/zd_tools.h"
 #include "platform/desktop.h"
+#include "platform/text.h"
 
 namespace {
 
@@ -148,11 +149,21 @@ bool Tzd_wrap_zorvapat::init(const std::string& nome, const std::string& paramet
   }
 }
 
-bool Tzd_wrap_zorvapat::connetti(const std::string& u, const std::string& p) {
+bool Tzd_wrap_zorvapat::connetti(const std::string& u, std::string_view p) {
   utente = u;
-  password = p;
+  // The request's own copy of the password is wiped once it is sent.
+  std::vector<std::string> argomenti;
+  auto cancella_argomenti = [&argomenti] {
+    for (std::string& argomento : argomenti)
+      platform::wipe(argomento);
+  };
   try {
-    std::string risultato = chiama("connetti", {u, p});
+    password.assign(p);
+    argomenti.reserve(2);
+    argomenti.emplace_back(u);
+    argomenti.emplace_back(password.view());
+    std::string risultato = chiama("connetti", argomenti);
+    cancella_argomenti();
     // The password never reaches the log.
     traccia(riga_traccia("connetti", {u, "********"}, &risultato));
     if (!tools::is_blank(risultato)) {
@@ -162,6 +173,7 @@ bool Tzd_wrap_zorvapat::connetti(const std::string& u, const std::string& p) {
     }
     connesso = true;
   } catch (...) {
+    cancella_argomenti();
     registra_messaggio(nome_operazione("connetti") + ": eccezione", zd_tools::kError);
     return false;
   }
@@ -190,7 +202,7 @@ bool Tzd_wrap_zorvapat::disconnetti() {
 
 bool Tzd_wrap_zorvapat::_start() {
   try {
-    if (tools::is_blank(utente) || tools::is_blank(password)) {
+    if (tools::is_blank(utente) || text::is_blank(password.view())) {
       connesso = false;
       registra_messaggio(nome_operazione("_start") + ": errore (1)", zd_tools::kError);
       return false;
@@ -202,7 +214,8 @@ bool Tzd_wrap_zorvapat::_start() {
   try {
     // A probe made while starting again must not start yet another server.
     riavvio_in_corso_ = true;
-    bool avviato = init(nome_applicazione, parametro_applicazione) && connetti(utente, password);
+    bool avviato =
+        init(nome_applicazione, parametro_applicazione) && connetti(utente, password.view());
     riavvio_in_corso_ = false;
     if (!avviato) {
       connesso = false;

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "foundation/zd_wrap_log.h"
+#include "platform/secret_text.h"
 #include "platform/zorvane_server.h"
 
 class Tzd_wrap_zorvapat {
@@ -39,7 +40,9 @@ class Tzd_wrap_zorvapat {
 
   // Lifecycle and connection.
   bool init(const std::string& nome_applicazione, const std::string& parametro_applicazione);
-  bool connetti(const std::string& utente, const std::string& password);
+  // Keeps the credentials for a restart: the password only here, in memory
+  // left out of core dumps and wiped when the session ends.
+  bool connetti(const std::string& utente, std::string_view password);
   bool disconnetti();
   bool _start();
   bool _stop();
@@ -110,7 +113,7 @@ class Tzd_wrap_zorvapat {
   std::string nome_applicazione;
   std::string parametro_applicazione;
   std::string utente;
-  std::string password;
+  platform::SecretText password;
   std::string hl_professionista;
   std::unique_ptr<Tzd_wrap_log> log;
 

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/program_guard.h"
 #include "platform/text.h"
 
 namespace platform {
@@ -45,31 +46,49 @@ constexpr FontFile kFonts[] = {
     {"DejaVuSansCondensed-BoldOblique.ttf", "DejaVu Sans Condensed", "italic", "bold"},
 };
 
-// A directory only this user can enter, removed with everything in it when
-// the object ends.
-class PrivateDirectory {
+// The private directory of a render (only this user can enter it) and the
+// two files FOP reads from it; removed with everything in it when the
+// object ends, and by a signal that ends the program.
+class RenderDirectory {
  public:
-  PrivateDirectory() {
-    std::error_code error;
-    std::string pattern = (fs::temp_directory_path(error) / "vaccinazioni-fo-XXXXXX").string();
-    if (error)
-      pattern = "/tmp/vaccinazioni-fo-XXXXXX";
-    if (mkdtemp(pattern.data()) != nullptr)
-      path_ = pattern;
-  }
-  ~PrivateDirectory() {
+  RenderDirectory()
+      : path_(make_private_directory()),
+        fo_file_(inside(path_, "documento.fo")),
+        config_file_(inside(path_, "fop.xconf")),
+        directory_removal_(path_),
+        fo_removal_(fo_file_),
+        config_removal_(config_file_) {}
+  ~RenderDirectory() {
     std::error_code error;
     if (!path_.empty())
       fs::remove_all(path_, error);
   }
-  PrivateDirectory(const PrivateDirectory&) = delete;
-  PrivateDirectory& operator=(const PrivateDirectory&) = delete;
+  RenderDirectory(const RenderDirectory&) = delete;
+  RenderDirectory& operator=(const RenderDirectory&) = delete;
 
   bool ok() const { return !path_.empty(); }
-  std::string file(const char* name) const { return (path_ / name).string(); }
+  const std::string& fo_file() const { return fo_file_; }
+  const std::string& config_file() const { return config_file_; }
 
  private:
-  fs::path path_;
+  static std::string make_private_directory() {
+    std::error_code error;
+    std::string pattern = (fs::temp_directory_path(error) / "vaccinazioni-fo-XXXXXX").string();
+    if (error)
+      pattern = "/tmp/vaccinazioni-fo-XXXXXX";
+    return mkdtemp(pattern.data()) != nullptr ? pattern : "";
+  }
+  // No name at all without the directory: nothing is registered then.
+  static std::string inside(const std::string& directory, const char* name) {
+    return directory.empty() ? "" : directory + "/" + name;
+  }
+
+  const std::string path_;
+  const std::string fo_file_;
+  const std::string config_file_;
+  RemovedOnSignal directory_removal_;
+  RemovedOnSignal fo_removal_;
+  RemovedOnSignal config_removal_;
 };
 
 // Writes the whole text to a new file of mode 0600.
@@ -113,15 +132,23 @@ bool starts_as_pdf(const std::string& path) {
 }
 
 struct ProcessResult {
+  bool guarded = true;  // false when no warden could be started
   bool started = false;
   int exit_code = -1;
   std::string output;  // standard output and error, interleaved
 };
 
 // Runs the program with the arguments, no shell, standard input empty, and
-// waits for it, collecting what it prints.
+// waits for it, collecting what it prints. It runs in a group of its own
+// that ends with the program (FOP is a script that starts java: the group
+// takes both), and anything of it still running when it exits is killed.
 ProcessResult run_process(const std::string& program, const std::vector<std::string>& arguments) {
   ProcessResult result;
+  GuardedGroup group;
+  if (!group.ok()) {
+    result.guarded = false;
+    return result;
+  }
   int pipe_fds[2];
   if (pipe2(pipe_fds, O_CLOEXEC) != 0)
     return result;
@@ -138,8 +165,13 @@ ProcessResult run_process(const std::string& program, const std::vector<std::str
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], STDOUT_FILENO);
   posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], STDERR_FILENO);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+  posix_spawnattr_setpgroup(&attributes, group.id());
   pid_t pid = 0;
-  int spawned = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+  int spawned = posix_spawnp(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   close(pipe_fds[1]);
   if (spawned != 0) {
@@ -217,11 +249,9 @@ bool FopEngine::RenderToPath(const std::string& fo_text, const std::string& pdf_
     Say(true, std::string(kPrefix) + "testo XSL-FO assente (" + pdf_path + ")");
     return false;
   }
-  PrivateDirectory work;
-  const std::string fo_file = work.file("documento.fo");
-  const std::string config_file = work.file("fop.xconf");
-  if (!work.ok() || !write_private_file(fo_file, fo_text) ||
-      !write_private_file(config_file, fop_configuration())) {
+  RenderDirectory work;
+  if (!work.ok() || !write_private_file(work.fo_file(), fo_text) ||
+      !write_private_file(work.config_file(), fop_configuration())) {
     Say(true, std::string(kPrefix) + "impossibile scrivere il testo XSL-FO");
     return false;
   }
@@ -230,8 +260,9 @@ bool FopEngine::RenderToPath(const std::string& fo_text, const std::string& pdf_
     Say(true, std::string(kPrefix) + "impossibile scrivere accanto a " + pdf_path);
     return false;
   }
-  ProcessResult fop =
-      run_process(program_, {"-q", "-c", config_file, "-fo", fo_file, "-pdf", partial});
+  RemovedOnSignal partial_removal(partial);
+  ProcessResult fop = run_process(
+      program_, {"-q", "-c", work.config_file(), "-fo", work.fo_file(), "-pdf", partial});
   bool rendered = fop.started && fop.exit_code == 0 && starts_as_pdf(partial);
   if (rendered && std::rename(partial.c_str(), pdf_path.c_str()) != 0) {
     Say(true,
@@ -241,7 +272,10 @@ bool FopEngine::RenderToPath(const std::string& fo_text, const std::string& pdf_
   if (!rendered)
     std::remove(partial.c_str());
 
-  if (!fop.started) {
+  if (!fop.guarded) {
+    Say(true, std::string(kPrefix) + "impossibile avviare " + program_ +
+                  " sotto sorveglianza: " + "nessun pdf (" + pdf_path + ")");
+  } else if (!fop.started) {
     Say(true, std::string(kPrefix) + program_ + " non trovato: nessun pdf (" + pdf_path + ")");
   } else if (!rendered) {
     Say(true, std::string(kPrefix) + program_ + " terminato con codice " +

@@ -36,6 +36,10 @@ using FOMessageSink = std::function<void(bool failed, const std::string& text)>;
 // configuration of our own that embeds the DejaVu fonts where they are
 // installed, so that every character of a name prints, and keeps ligatures
 // out of the text, so that the PDF's text reads as it was written.
+//
+// FOP runs in a process group guarded by a warden (program_guard.h): when
+// the program is killed in the middle of a render, FOP and its java end
+// with it, and neither the hidden PDF nor the private directory is left.
 class FopEngine : public FOEngine {
  public:
   explicit FopEngine(FOMessageSink sink = {}, std::string program = "fop");

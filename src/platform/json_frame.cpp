@@ -43,10 +43,6 @@ size_t utf8_sequence(std::string_view s, size_t i) {
   return length;
 }
 
-// More arguments than any request has: a frame with more is refused, so that
-// a line of empty texts cannot build a list far larger than itself.
-constexpr size_t kMaxArgs = 64;
-
 // A character that stands for itself inside a JSON string: printable ASCII
 // other than the quote and the backslash.
 bool plain(char c) {
@@ -357,6 +353,8 @@ void append_string(std::string& out, std::string_view text) {
 }
 
 std::string request(std::string_view name, const std::vector<std::string>& args) {
+  if (args.size() > kMaxArgs)
+    throw FrameError();
   size_t size = name.size() + 24;
   for (const std::string& arg : args)
     size += arg.size() + 3;

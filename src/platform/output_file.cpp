@@ -61,6 +61,7 @@ OutputFile::OutputFile(const std::string& target, Kind kind) : buffer_(kBufferSi
     ::unlink(pattern.c_str());
   } else {
     path_ = pattern;
+    removal_ = std::make_unique<RemovedOnSignal>(path_);
   }
 }
 
@@ -144,6 +145,7 @@ void OutputFile::commit(const std::string& target) {
   if (std::rename(path_.c_str(), target.c_str()) != 0)
     raise_system_error();
   path_.clear();
+  removal_.reset();
 }
 
 }  // namespace platform

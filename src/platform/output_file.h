@@ -4,18 +4,22 @@
 // A file the program produces (a workbook, the regional upload file, a
 // summary) is built aside and moved over its target name only when it is
 // complete, so that a failure half-way never leaves a truncated file where a
-// good one stood, and never a stray file under the target's name. Every I/O
-// failure raises OutputFileError with the system's error text.
+// good one stood, and never a stray file under the target's name; a signal
+// that ends the program removes it too (program_guard.h). Every I/O failure
+// raises OutputFileError with the system's error text.
 #ifndef VACCINAZIONI_PLATFORM_OUTPUT_FILE_H_
 #define VACCINAZIONI_PLATFORM_OUTPUT_FILE_H_
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/program_guard.h"
 
 namespace platform {
 
@@ -78,7 +82,8 @@ class OutputFile : public ByteSink {
   void flush();
 
   int fd_ = -1;
-  std::string path_;  // empty for an unnamed file or once committed
+  std::string path_;                          // empty for an unnamed file or once committed
+  std::unique_ptr<RemovedOnSignal> removal_;  // while path_ names a file
   std::vector<char> buffer_;
   std::size_t used_ = 0;
   std::uint64_t size_ = 0;

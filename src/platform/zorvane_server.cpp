@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "platform/json_frame.h"
+#include "platform/secret_text.h"
 
 namespace platform {
 namespace {
@@ -170,12 +171,16 @@ void ZorvaneServer::send(std::initializer_list<Call> calls) {
   if (!running())
     throw ZorvaneServerError("il server non è in esecuzione", true);
   drop_owed_answers();
-  std::string frames;
-  for (const Call& c : calls)
-    frames += json_frame::request(c.name, c.args);
+  std::string frames = request_frames(calls);
   deadline_ = Clock::now() + time_limit_;
   follow_caller_cpu();
-  write_frames(frames);
+  try {
+    write_frames(frames);
+  } catch (...) {
+    wipe(frames);
+    throw;
+  }
+  wipe(frames);
   owed_ += calls.size();
   answers_since_send_ = 0;
 }
@@ -194,6 +199,36 @@ std::string ZorvaneServer::answer() {
   if (reply->is_error)
     throw ZorvaneServerError(reply->text, false);
   return std::move(reply->text);
+}
+
+// The frames of the calls in one text. A frame may hold the password
+// (connetti): each frame is built once and moved, or copied once into a
+// text of the right size and then wiped, so that no copy is left in
+// released memory. A call the server would refuse raises its refusal here,
+// before anything is sent.
+std::string ZorvaneServer::request_frames(std::initializer_list<Call> calls) {
+  std::vector<std::string> each;
+  each.reserve(calls.size());
+  try {
+    for (const Call& c : calls)
+      each.push_back(json_frame::request(c.name, c.args));
+  } catch (const json_frame::FrameError& e) {
+    for (std::string& frame : each)
+      wipe(frame);
+    throw ZorvaneServerError(e.what(), false);
+  }
+  if (each.size() == 1)
+    return std::move(each.front());
+  size_t size = 0;
+  for (const std::string& frame : each)
+    size += frame.size();
+  std::string frames;
+  frames.reserve(size);
+  for (std::string& frame : each) {
+    frames += frame;
+    wipe(frame);
+  }
+  return frames;
 }
 
 void ZorvaneServer::follow_caller_cpu() {

@@ -69,7 +69,9 @@ class ZorvaneServer {
   };
   // Writes the frames of the calls at once; each answer is then owed and read
   // with answer(), in the same order. Raises as call does when the server is
-  // gone or does not take the frames within the time limit.
+  // gone or does not take the frames within the time limit, and with the
+  // server's own refusal, sending nothing, for a call of more arguments than
+  // a frame may hold.
   void send(std::initializer_list<Call> calls);
   // The text result of the first call whose answer is still owed; raises as
   // call does, an error answer included. Each answer has its own time limit.
@@ -85,6 +87,7 @@ class ZorvaneServer {
   void set_time_limit(std::chrono::milliseconds limit) { time_limit_ = limit; }
 
  private:
+  static std::string request_frames(std::initializer_list<Call> calls);
   void write_frames(const std::string& frames);
   // The next answer line; read_first tries to read before waiting.
   std::string receive_line(bool read_first);

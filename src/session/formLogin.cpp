@@ -4,11 +4,16 @@
 
 #include "foundation/tools.h"
 #include "platform/desktop.h"
+#include "platform/secret_text.h"
 #include "session/login.h"
 
 TfrmLogin::TfrmLogin()
     : editUtente(tools::reg_read_string(tools::reg_root_machine(), "\\SOFTWARE\\Brelloni",
                                         "ultimo_utente")) {}
+
+TfrmLogin::~TfrmLogin() {
+  platform::wipe(editPassword);
+}
 
 std::unique_ptr<TUser> TfrmLogin::TakeUser() {
   return std::exchange(FUser, std::make_unique<TUser>());
@@ -23,8 +28,10 @@ bool TfrmLogin::OKClick() {
     FUser = std::make_unique<TUser>();
     accepted = login::proceed(editUtente, editPassword, *FUser, *Session);
   }
-  if (accepted)
+  if (accepted) {
+    platform::wipe(editPassword);
     FModalResult = TModalResult::Ok;
+  }
   return accepted;
 }
 

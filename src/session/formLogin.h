@@ -30,8 +30,13 @@ class TfrmLogin {
   // Fills editUtente with the last user name that the host left in the
   // registry ("ultimo_utente" of "\SOFTWARE\Brelloni"); the program never writes it.
   TfrmLogin();
+  // Wipes the password typed: only the session keeps it.
+  ~TfrmLogin();
+  TfrmLogin(const TfrmLogin&) = delete;
+  TfrmLogin& operator=(const TfrmLogin&) = delete;
 
-  // The texts of the two edits.
+  // The texts of the two edits. The password is wiped once the session has
+  // taken it (the dialog closes with OK) and when the dialog ends.
   std::string editUtente;
   std::string editPassword;
 

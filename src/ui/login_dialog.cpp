@@ -10,6 +10,7 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
+#include "platform/secret_text.h"
 #include "session/formLogin.h"
 #include "ui/logo.h"
 
@@ -111,11 +112,18 @@ void LoginDialog::showEvent(QShowEvent* event) {
   editPassword_->setFocus();
 }
 
+// The password goes from the edit to the dialog's state without a copy
+// left behind; once the session has it, the edit is emptied.
 void LoginDialog::OKClick() {
   form_.editUtente = editUtente_->text().toStdString();
-  form_.editPassword = editPassword_->text().toStdString();
-  if (form_.OKClick())
+  QByteArray password = editPassword_->text().toUtf8();
+  platform::wipe(form_.editPassword);  // an earlier attempt's
+  form_.editPassword.assign(password.constData(), static_cast<std::size_t>(password.size()));
+  password.fill('\0');
+  if (form_.OKClick()) {
+    editPassword_->clear();
     accept();
+  }
 }
 
 void LoginDialog::reject() {

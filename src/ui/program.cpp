@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "platform/program_guard.h"
 #include "ui/logo.h"
 #include "ui/main_window.h"
 #include "ui/qt_desktop.h"
@@ -61,6 +62,7 @@ class StartupWatch : public QObject {
 }  // namespace
 
 int RunProgram(int& argc, char** argv, const StartupProbe* probe) {
+  platform::guard_program();
   QApplication application(argc, argv);
   QApplication::setApplicationName("vaccinazioni");
   QApplication::setWindowIcon(QIcon(Logo(64)));

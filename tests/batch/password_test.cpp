@@ -99,13 +99,5 @@ TEST_F(PasswordTest, StandardInputClosedAtOnceIsRefused) {
   EXPECT_NE(error_.find("Nessuna password sullo standard input"), std::string::npos) << error_;
 }
 
-TEST(Wipe, LeavesNothing) {
-  std::string text = "s3greta";
-  const char* bytes = text.data();
-  Wipe(text);
-  EXPECT_TRUE(text.empty());
-  EXPECT_EQ(std::string(bytes, 7), std::string(7, '\0'));
-}
-
 }  // namespace
 }  // namespace batch

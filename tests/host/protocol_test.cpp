@@ -2,12 +2,14 @@
 // error and goes on serving.
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
 #include "host/host_test_support.h"
+#include "platform/json_frame.h"
 
 namespace {
 
@@ -116,6 +118,34 @@ TEST_F(ProtocolTest, MalformedFramesGetAnErrorAndTheServerGoesOn) {
   }
   EXPECT_EQ(raw.request("connetti", {"rossi", "segreta"}), (json{{"result", ""}}));
   EXPECT_EQ(raw.request("leggi_attributo", {"userid_utente"}), (json{{"result", "U000001"}}));
+}
+
+// A request of more arguments than a frame may hold: the server refuses
+// the line, and the program's client refuses the call with the very same
+// message, before anything is sent, and goes on serving.
+TEST_F(ProtocolTest, TooManyArgumentsAreRefusedByTheServerAndTheClientAlike) {
+  const std::vector<std::string> most(json_frame::kMaxArgs, "cognome");
+  std::vector<std::string> too_many = most;
+  too_many.push_back("nome");
+
+  RawServer raw(executable());
+  const json refusal = raw.request("leggi_attributo", too_many);
+  ASSERT_TRUE(refusal.contains("error")) << refusal.dump();
+
+  EXPECT_EQ(error_of("leggi_attributo", too_many), refusal["error"].get<std::string>());
+  EXPECT_EQ(call("leggi_attributo", {"userid_utente"}), practice::kUserId);
+  EXPECT_THROW(json_frame::request("leggi_attributo", too_many), json_frame::FrameError);
+  EXPECT_NO_THROW(json_frame::request("leggi_attributo", most));
+
+  // Nothing is sent: with the server gone the refusal is still the same.
+  kill(server().pid(), SIGKILL);
+  try {
+    server().call("leggi_attributo", too_many);
+    ADD_FAILURE() << "a frame of too many arguments was answered";
+  } catch (const platform::ZorvaneServerError& e) {
+    EXPECT_EQ(e.what(), refusal["error"].get<std::string>());
+    EXPECT_FALSE(e.server_lost());
+  }
 }
 
 TEST_F(ProtocolTest, HostileTextsAreJustTexts) {

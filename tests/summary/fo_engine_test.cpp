@@ -3,13 +3,17 @@
 #include "platform/fo_engine.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include "support/process_group.h"
 
 namespace {
 
@@ -134,6 +138,28 @@ TEST_F(FopEngineTest, FailureMessageCarriesFopsOutput) {
   ASSERT_EQ(said_.size(), 1u);
   EXPECT_NE(said_[0].text.find("codice 3"), std::string::npos) << said_[0].text;
   EXPECT_NE(said_[0].text.find("SEVERE: the document broke"), std::string::npos);
+}
+
+// FOP is a script that starts java: both run in a group of their own, and
+// whatever of it is still running when the script ends is ended with it.
+TEST_F(FopEngineTest, NothingOfTheRendererOutlivesTheRender) {
+  const fs::path group = dir_ / "seen.group";
+  auto fop =
+      engine(fake_fop("sleep 300 >/dev/null 2>&1 &\n"
+                      "cut -d' ' -f5 /proc/$$/stat > '" +
+                      group.string() +
+                      "'\n"
+                      "printf '%%PDF-1.4' > \"$7\""));
+  EXPECT_TRUE(fop.RenderToPath("<fo:root/>", target_.string()));
+
+  const pid_t fop_group = std::stoi("0" + ReadFile(group));
+  ASSERT_GT(fop_group, 0);
+  EXPECT_NE(fop_group, getpgrp());
+  EXPECT_TRUE(test_support::eventually([&] {
+    return test_support::running_in_group(fop_group).empty();
+  })) << "left running: "
+      << test_support::running_in_group(fop_group).size();
+  kill(-fop_group, SIGKILL);  // what a failure above left
 }
 
 TEST_F(FopEngineTest, BlankTextIsNotRendered) {

@@ -63,21 +63,24 @@ void HostDatabase::insert(const std::string& table, const Row& row) {
 
 void HostDatabase::add_user(const std::string& login, const std::string& password,
                             const Row& attributes) {
-  if (sodium_init() < 0)
-    throw std::runtime_error("libsodium");
-  char hash[crypto_pwhash_STRBYTES];
-  // The smallest costs keep the tests quick; the server reads them from the hash.
-  if (crypto_pwhash_str_alg(hash, password.data(), password.size(), crypto_pwhash_OPSLIMIT_MIN,
-                            crypto_pwhash_MEMLIMIT_MIN, crypto_pwhash_ALG_ARGON2ID13) != 0) {
-    throw std::runtime_error("crypto_pwhash_str failed");
-  }
-  Row row = {{"login", login}, {"password_hash", hash}};
+  Row row = {{"login", login}, {"password_hash", password_hash(password)}};
   row.insert(row.end(), attributes.begin(), attributes.end());
   insert("utenti", row);
 }
 
 void HostDatabase::set_property(const std::string& name, const std::string& value) {
   insert("proprieta_db", {{"nome", name}, {"valore", value}});
+}
+
+std::string password_hash(const std::string& password) {
+  if (sodium_init() < 0)
+    throw std::runtime_error("libsodium");
+  char hash[crypto_pwhash_STRBYTES];
+  if (crypto_pwhash_str_alg(hash, password.data(), password.size(), crypto_pwhash_OPSLIMIT_MIN,
+                            crypto_pwhash_MEMLIMIT_MIN, crypto_pwhash_ALG_ARGON2ID13) != 0) {
+    throw std::runtime_error("crypto_pwhash_str failed");
+  }
+  return hash;
 }
 
 std::string hex_key(const std::string& id) {

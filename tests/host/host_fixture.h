@@ -36,6 +36,10 @@ class HostDatabase {
   sqlite3* db_ = nullptr;
 };
 
+// The Argon2id hash that the server checks `password` against, at the
+// smallest costs, which keep the tests quick (the server reads them from it).
+std::string password_hash(const std::string& password);
+
 // The database file that the server of an installation directory reads.
 inline std::string database_file(const std::string& installation_directory) {
   return installation_directory + "zorvane.db";

@@ -20,10 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool Has(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
-
 class ProgramEndTest : public BatchTest {
  protected:
   // The names in the output directory that start with a dot.
@@ -204,7 +200,7 @@ TEST_F(ProgramEndTest, AFileOverTheSizeLimitIsNotWrittenAndSaysWhy) {
   options.input = std::string(kPassword) + "\n";
   const ChildRun run = RunChild(options);
   EXPECT_EQ(run.status, 4) << run.err;
-  EXPECT_TRUE(Has(run.err, "File too large")) << run.err;
+  EXPECT_NE(run.err.find("File too large"), std::string::npos) << run.err;
   EXPECT_EQ(Listing(), std::vector<std::string>{});
 }
 

@@ -31,21 +31,21 @@ class HostTest : public ::testing::Test {
   // A doctor of region "130" who logs in as `login` with `password`.
   void add_doctor(const std::string& login, const std::string& password, const std::string& userid,
                   const std::string& tipo) {
-    add_doctor_with_hash(login, host_fixture::password_hash(password), userid, tipo);
+    db_.add_user(login, password,
+                 {{"userid", userid},
+                  {"tipo_zorva", tipo},
+                  {"codice_regionale", "R123"},
+                  {"codice_fiscale", "RSSMRA60A01H501U"},
+                  {"nome", "Mario"},
+                  {"cognome", "Rossi"},
+                  {"asl_di_convenzione", "201"},
+                  {"codice_regione", "130"}});
   }
-  // The same doctor, given the hash of the password (password_hash).
+  // The same doctor, given the hash of the password (password_hash) instead.
   void add_doctor_with_hash(const std::string& login, const std::string& hash,
                             const std::string& userid, const std::string& tipo) {
-    db_.insert("utenti", {{"login", login},
-                          {"password_hash", hash},
-                          {"userid", userid},
-                          {"tipo_zorva", tipo},
-                          {"codice_regionale", "R123"},
-                          {"codice_fiscale", "RSSMRA60A01H501U"},
-                          {"nome", "Mario"},
-                          {"cognome", "Rossi"},
-                          {"asl_di_convenzione", "201"},
-                          {"codice_regione", "130"}});
+    add_doctor(login, "", userid, tipo);
+    db_.exec("UPDATE utenti SET password_hash = '" + hash + "' WHERE login = '" + login + "'");
   }
 
   std::unique_ptr<Tzd_wrap_zorvapat> new_session() {

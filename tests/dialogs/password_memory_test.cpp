@@ -5,7 +5,6 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <string.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -16,6 +15,7 @@
 #include <vector>
 
 #include "dialogs/dialog_fixture.h"
+#include "host/limited_child.h"
 #include "session/formLogin.h"
 
 namespace {
@@ -40,26 +40,12 @@ constexpr std::size_t kPiece = 16;
 // The hash the host checks the password against, made in a child process so
 // that the hashing leaves no copy of the password in this one.
 std::string HashInChild() {
-  int fds[2];
-  if (pipe(fds) != 0)
-    return "";
-  const pid_t pid = fork();
-  if (pid == 0) {
+  return host_test::run_with_memory_headroom(std::size_t{256} << 20, [] {
     std::string password(kLength, ' ');
     for (std::size_t i = 0; i < kLength; ++i)
       password[i] = PasswordByte(i);
-    const std::string hash = host_fixture::password_hash(password);
-    _exit(write(fds[1], hash.data(), hash.size()) == static_cast<ssize_t>(hash.size()) ? 0 : 1);
-  }
-  close(fds[1]);
-  std::string hash;
-  char chunk[256];
-  ssize_t n;
-  while ((n = read(fds[0], chunk, sizeof chunk)) > 0)
-    hash.append(chunk, static_cast<std::size_t>(n));
-  close(fds[0]);
-  waitpid(pid, nullptr, 0);
-  return hash;
+    return host_fixture::password_hash(password);
+  });
 }
 
 struct Mapping {

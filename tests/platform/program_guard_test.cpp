@@ -195,7 +195,7 @@ TEST_F(ProgramGuardTest, AFileOverTheSizeLimitIsAWriteError) {
     setrlimit(RLIMIT_FSIZE, &size);
     try {
       OutputFile out(workbook, OutputFile::Kind::kNamed);
-      out.write(std::string(64 * 1024, 'x'));
+      out.write(std::string(std::size_t{64} * 1024, 'x'));
       out.commit(workbook);
       Report(report, "scritto");
     } catch (const OutputFileError& e) {

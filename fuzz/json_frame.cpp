@@ -5,7 +5,8 @@
 // the same. The input's bytes are also written as texts (the pieces between
 // commas: a name and its arguments, a result, an error): every frame written
 // is one line of JSON that reads back as those texts, with U+FFFD in place of
-// each byte that is not UTF-8, in its compact form and in other spellings.
+// each byte that is not UTF-8, in its compact form and in other spellings;
+// a request of more arguments than the reader takes is refused by the writer.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -23,9 +24,9 @@ namespace {
 using fuzz_support::check;
 using json = nlohmann::json;
 
-// Deepest nesting and most arguments that a frame read may have.
+// Deepest nesting that a frame read may have.
 constexpr int kMaxDepth = 16;
-constexpr std::size_t kMaxArgs = 64;
+using json_frame::kMaxArgs;
 
 int depth_of(const json& value) {
   int deepest = 0;
@@ -143,14 +144,20 @@ void check_writing(const std::string& input) {
   for (const std::string& arg : written.args)
     repaired.args.push_back(fuzz_support::repaired_utf8(arg));
 
-  const std::string request_line = line_of(json_frame::request(written.name, written.args));
-  std::vector<std::string> spellings = other_spellings(request_line);
-  spellings.push_back(request_line);
-  for (const std::string& spelling : spellings) {
-    const std::optional<json_frame::Request> read = json_frame::read_request(spelling);
-    if (written.args.size() > kMaxArgs) {
-      check(!read, "a request of more than 64 arguments is refused");
-    } else {
+  if (written.args.size() > kMaxArgs) {
+    try {
+      json_frame::request(written.name, written.args);
+      check(false, "a request of more than 64 arguments is refused by its writer");
+    } catch (const json_frame::FrameError& e) {
+      check(std::string(e.what()) == json_frame::kMalformed,
+            "the writer refuses with the reader's message");
+    }
+  } else {
+    const std::string request_line = line_of(json_frame::request(written.name, written.args));
+    std::vector<std::string> spellings = other_spellings(request_line);
+    spellings.push_back(request_line);
+    for (const std::string& spelling : spellings) {
+      const std::optional<json_frame::Request> read = json_frame::read_request(spelling);
       check(read && same(*read, repaired), "a request written reads back as its texts");
     }
   }
@@ -158,7 +165,7 @@ void check_writing(const std::string& input) {
   for (bool is_error : {false, true}) {
     const std::string answer_line =
         line_of(is_error ? json_frame::error(input) : json_frame::result(input));
-    spellings = other_spellings(answer_line);
+    std::vector<std::string> spellings = other_spellings(answer_line);
     spellings.push_back(answer_line);
     const json_frame::Answer wanted{is_error, fuzz_support::repaired_utf8(input)};
     for (const std::string& spelling : spellings) {

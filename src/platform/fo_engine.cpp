@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -14,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/codepage.h"
+#include "platform/font_coverage.h"
 #include "platform/program_guard.h"
 #include "platform/text.h"
 
@@ -45,6 +48,54 @@ constexpr FontFile kFonts[] = {
     {"DejaVuSansCondensed-Oblique.ttf", "DejaVu Sans Condensed", "italic", "normal"},
     {"DejaVuSansCondensed-BoldOblique.ttf", "DejaVu Sans Condensed", "italic", "bold"},
 };
+
+// The characters of the fonts above that are installed, read once.
+const FontCoverage& embedded_fonts() {
+  static const FontCoverage coverage = [] {
+    FontCoverage fonts;
+    for (const FontFile& font : kFonts)
+      fonts.Add(std::string(kFontDirectory) + font.file);
+    return fonts;
+  }();
+  return coverage;
+}
+
+// Whether a character of the XSL-FO text reaches the PDF. FOP writes a
+// character beyond U+FFFF into the PDF's text layer as its two UTF-16
+// halves, which shifts the text of every later character of that font: a
+// fiscal code printed after an emoji can no longer be searched or copied.
+// A variation selector only picks the look of the character before it, a
+// private-use character means something only to the program that wrote
+// it, and a character one of the fonts has no glyph for prints as "#".
+// ASCII, the markup among it, always stays.
+bool Drawable(char32_t c, const FontCoverage& fonts) {
+  if (c < 0x80)
+    return true;
+  if (c > 0xFFFF)
+    return false;
+  if (c >= 0xFE00 && c <= 0xFE0F)  // variation selectors
+    return false;
+  if (c >= 0xE000 && c <= 0xF8FF)  // private use
+    return false;
+  // Without a font of ours FOP falls back on its own; let it try.
+  return fonts.fonts() == 0 || fonts.Covers(c);
+}
+
+// The text without the characters that are not Drawable.
+std::string drawable_text(const std::string& text) {
+  const bool ascii = std::all_of(text.begin(), text.end(),
+                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  if (ascii)
+    return text;
+  const FontCoverage& fonts = embedded_fonts();
+  std::string kept;
+  kept.reserve(text.size());
+  for (char32_t c : utf8_to_code_points(text)) {
+    if (Drawable(c, fonts))
+      append_utf8(kept, c);
+  }
+  return kept;
+}
 
 // The private directory of a render (only this user can enter it) and the
 // two files FOP reads from it; removed with everything in it when the
@@ -250,7 +301,7 @@ bool FopEngine::RenderToPath(const std::string& fo_text, const std::string& pdf_
     return false;
   }
   RenderDirectory work;
-  if (!work.ok() || !write_private_file(work.fo_file(), fo_text) ||
+  if (!work.ok() || !write_private_file(work.fo_file(), drawable_text(fo_text)) ||
       !write_private_file(work.config_file(), fop_configuration())) {
     Say(true, std::string(kPrefix) + "impossibile scrivere il testo XSL-FO");
     return false;

@@ -37,6 +37,13 @@ using FOMessageSink = std::function<void(bool failed, const std::string& text)>;
 // installed, so that every character of a name prints, and keeps ligatures
 // out of the text, so that the PDF's text reads as it was written.
 //
+// Before FOP sees the text, the characters the PDF could not show as
+// written are dropped: those beyond U+FFFF (emoji and other symbols, which
+// FOP writes into the PDF's text layer so that the text after them no
+// longer reads back), the variation selectors (U+FE00 to U+FE0F), the
+// private-use characters, and those that one of the embedded fonts has no
+// glyph for (font_coverage.h), unassigned code points among them.
+//
 // FOP runs in a process group guarded by a warden (program_guard.h): when
 // the program is killed in the middle of a render, FOP and its java end
 // with it, and neither the hidden PDF nor the private directory is left.

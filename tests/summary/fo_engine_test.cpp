@@ -102,6 +102,34 @@ TEST_F(FopEngineTest, SuccessReplacesTheTargetAndPassesOnWarningsOnly) {
   expect_no_partial_file();
 }
 
+// What FOP is given of a text: what the embedded DejaVu fonts draw, in the
+// Basic Multilingual Plane, without variation selectors or private-use
+// characters.
+TEST_F(FopEngineTest, GivesFopOnlyCharactersThePdfShowsAsWritten) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string given;
+  };
+  const Case cases[] = {
+      {"markup and Italian letters", "<fo:block a=\"1\">\tNICOLÒ ZOË – 5 €…\n</fo:block>",
+       "<fo:block a=\"1\">\tNICOLÒ ZOË – 5 €…\n</fo:block>"},
+      {"zero-width space, the style sheets' break", "AB\u200BCD", "AB\u200BCD"},
+      {"emoji with a variation selector, beyond the BMP", "ROSSI \U0001F637\uFE0F RSSMRA",
+       "ROSSI  RSSMRA"},
+      {"symbol with a variation selector", "\u2764\uFE0F \u263A\uFE0E", "\u2764 \u263A"},
+      {"emoji of no font", "\u2B50x", "x"},
+      {"private use", "a\uE000\uF400b", "ab"},
+      {"unassigned", "a\u0378b", "ab"},
+      {"flag: two regional indicators", "\U0001F1EE\U0001F1F9 Italia", " Italia"},
+  };
+  auto fop = engine(fake_fop("printf '%%PDF-1.4' > \"$7\""));
+  for (const Case& c : cases) {
+    ASSERT_TRUE(fop.RenderToPath(c.text, target_.string())) << c.name;
+    EXPECT_EQ(ReadFile(dir_ / "seen.fo"), c.given) << c.name;
+  }
+}
+
 TEST_F(FopEngineTest, QuietSuccessSaysNothing) {
   auto fop = engine(fake_fop("printf '%%PDF-1.4' > \"$7\""));
   EXPECT_TRUE(fop.RenderToPath("<fo:root/>", target_.string()));

@@ -13,7 +13,13 @@
   Output: a heading with the campaign and the doctor; a table with a row
   per category and a column per band, the row totals and the "Totale" row;
   under it a bar chart of the eligible patients per band, drawn here as
-  SVG. Every page ends with the print date and "Pagina n di m".
+  SVG. Dates print as dd/mm/yyyy, and every page ends with the print date
+  and "Pagina n di m".
+
+  Texts that come from the host (the doctor) and the categories are cut to
+  what fits where they print, ending in "…", and a run without blanks
+  longer than its column gets break opportunities, so that no text runs
+  over the counts beside it.
 -->
 <xsl:stylesheet version="1.0"
     xmlns:xsl="http://www.w3.org/1999/XSL/Transform"
@@ -54,14 +60,20 @@
             <xsl:value-of select="normalize-space(Campagna)"/>
             <fo:leader leader-pattern="space"/>
             <xsl:text>Dott. </xsl:text>
-            <xsl:value-of select="concat(MedicoNome, ' ', MedicoCognome)"/>
+            <xsl:call-template name="testo">
+              <xsl:with-param name="testo" select="concat(MedicoNome, ' ', MedicoCognome)"/>
+              <xsl:with-param name="massimo" select="40"/>
+              <xsl:with-param name="parola" select="30"/>
+            </xsl:call-template>
           </fo:block>
         </fo:static-content>
         <fo:static-content flow-name="xsl-region-after">
           <fo:block font-size="7.5pt" color="#4a5560" border-top="{$bordo}" padding-top="1mm"
               text-align-last="justify">
             <xsl:text>Stampato il </xsl:text>
-            <xsl:value-of select="Stampato"/>
+            <xsl:call-template name="data">
+              <xsl:with-param name="data" select="Stampato"/>
+            </xsl:call-template>
             <fo:leader leader-pattern="space"/>
             <xsl:text>Pagina </xsl:text>
             <fo:page-number/>
@@ -96,10 +108,18 @@
     <fo:block font-size="9.5pt" space-after="0.6mm">
       <xsl:text>Medico: </xsl:text>
       <fo:inline font-weight="bold">
-        <xsl:value-of select="concat(MedicoNome, ' ', MedicoCognome)"/>
+        <xsl:call-template name="testo">
+          <xsl:with-param name="testo" select="concat(MedicoNome, ' ', MedicoCognome)"/>
+          <xsl:with-param name="massimo" select="60"/>
+          <xsl:with-param name="parola" select="40"/>
+        </xsl:call-template>
       </fo:inline>
       <xsl:text> – codice fiscale </xsl:text>
-      <xsl:value-of select="MedicoCF"/>
+      <xsl:call-template name="testo">
+        <xsl:with-param name="testo" select="MedicoCF"/>
+        <xsl:with-param name="massimo" select="20"/>
+        <xsl:with-param name="parola" select="20"/>
+      </xsl:call-template>
     </fo:block>
     <fo:block font-size="9.5pt" space-after="4mm">
       <xsl:text>Pazienti da chiamare: </xsl:text>
@@ -152,11 +172,21 @@
           <fo:table-row keep-together.within-page="always">
             <fo:table-cell border="{$bordo}" padding="0.8mm">
               <fo:block>
-                <fo:inline font-weight="bold"><xsl:value-of select="@Code"/></fo:inline>
+                <fo:inline font-weight="bold">
+                  <xsl:call-template name="testo">
+                    <xsl:with-param name="testo" select="@Code"/>
+                    <xsl:with-param name="massimo" select="10"/>
+                    <xsl:with-param name="parola" select="10"/>
+                  </xsl:call-template>
+                </fo:inline>
                 <xsl:if test="string(@Code) != '' and string(@Nome) != ''">
                   <xsl:text> – </xsl:text>
                 </xsl:if>
-                <xsl:value-of select="@Nome"/>
+                <xsl:call-template name="testo">
+                  <xsl:with-param name="testo" select="@Nome"/>
+                  <xsl:with-param name="massimo" select="70"/>
+                  <xsl:with-param name="parola" select="16"/>
+                </xsl:call-template>
                 <xsl:if test="string(@Code) = '' and string(@Nome) = ''">
                   <fo:inline font-style="italic">senza categoria</fo:inline>
                 </xsl:if>
@@ -275,6 +305,102 @@
         </svg:svg>
       </fo:instream-foreign-object>
     </fo:block>
+  </xsl:template>
+
+  <!--
+    A date of the document (dd-mm-yyyy, or dd/mm/yyyy as the grid shows
+    it) as every PDF prints it: dd/mm/yyyy. Any other text as it is, cut
+    to the width of a date.
+  -->
+  <xsl:template name="data">
+    <xsl:param name="data"/>
+    <xsl:variable name="d" select="string($data)"/>
+    <xsl:variable name="separatore" select="substring($d, 3, 1)"/>
+    <xsl:choose>
+      <xsl:when test="string-length($d) = 10 and contains('-/.', $separatore)
+          and substring($d, 6, 1) = $separatore
+          and string-length(translate($d, '0123456789', '')) = 2">
+        <xsl:value-of select="translate($d, '-.', '//')"/>
+      </xsl:when>
+      <xsl:otherwise>
+        <xsl:call-template name="testo">
+          <xsl:with-param name="testo" select="$d"/>
+          <xsl:with-param name="massimo" select="20"/>
+          <xsl:with-param name="parola" select="10"/>
+        </xsl:call-template>
+      </xsl:otherwise>
+    </xsl:choose>
+  </xsl:template>
+
+  <!--
+    A text of the host where it prints: its blanks made one, at most
+    `massimo` characters (a longer one is cut and ends in "…"), and a run of
+    more than `parola` characters without a blank broken every `parola`
+    characters by a zero-width space, where a line may break. The cut comes
+    first, so a text of any length costs a few steps.
+  -->
+  <xsl:template name="testo">
+    <xsl:param name="testo"/>
+    <xsl:param name="massimo"/>
+    <xsl:param name="parola"/>
+    <xsl:variable name="intero" select="normalize-space($testo)"/>
+    <xsl:variable name="tagliato">
+      <xsl:choose>
+        <xsl:when test="string-length($intero) &gt; $massimo">
+          <xsl:value-of
+              select="concat(normalize-space(substring($intero, 1, $massimo - 1)), '…')"/>
+        </xsl:when>
+        <xsl:otherwise>
+          <xsl:value-of select="$intero"/>
+        </xsl:otherwise>
+      </xsl:choose>
+    </xsl:variable>
+    <xsl:call-template name="spezzabile">
+      <xsl:with-param name="testo" select="string($tagliato)"/>
+      <xsl:with-param name="lunghezza" select="$parola"/>
+    </xsl:call-template>
+  </xsl:template>
+
+  <xsl:template name="spezzabile">
+    <xsl:param name="testo"/>
+    <xsl:param name="lunghezza"/>
+    <xsl:choose>
+      <xsl:when test="contains($testo, ' ')">
+        <xsl:call-template name="parola">
+          <xsl:with-param name="parola" select="substring-before($testo, ' ')"/>
+          <xsl:with-param name="lunghezza" select="$lunghezza"/>
+        </xsl:call-template>
+        <xsl:text> </xsl:text>
+        <xsl:call-template name="spezzabile">
+          <xsl:with-param name="testo" select="substring-after($testo, ' ')"/>
+          <xsl:with-param name="lunghezza" select="$lunghezza"/>
+        </xsl:call-template>
+      </xsl:when>
+      <xsl:otherwise>
+        <xsl:call-template name="parola">
+          <xsl:with-param name="parola" select="$testo"/>
+          <xsl:with-param name="lunghezza" select="$lunghezza"/>
+        </xsl:call-template>
+      </xsl:otherwise>
+    </xsl:choose>
+  </xsl:template>
+
+  <xsl:template name="parola">
+    <xsl:param name="parola"/>
+    <xsl:param name="lunghezza"/>
+    <xsl:choose>
+      <xsl:when test="string-length($parola) &gt; $lunghezza">
+        <xsl:value-of select="substring($parola, 1, $lunghezza)"/>
+        <xsl:text>&#x200B;</xsl:text>
+        <xsl:call-template name="parola">
+          <xsl:with-param name="parola" select="substring($parola, $lunghezza + 1)"/>
+          <xsl:with-param name="lunghezza" select="$lunghezza"/>
+        </xsl:call-template>
+      </xsl:when>
+      <xsl:otherwise>
+        <xsl:value-of select="$parola"/>
+      </xsl:otherwise>
+    </xsl:choose>
   </xsl:template>
 
 </xsl:stylesheet>

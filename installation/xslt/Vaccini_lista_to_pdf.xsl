@@ -11,8 +11,13 @@
 
   Output: a heading with the campaign, the doctor and the period, then one
   table row per vaccination, in the order of the document, under a header
-  row repeated on every page. Every page ends with the print date and
-  "Pagina n di m".
+  row repeated on every page. The title and the running header name the
+  same thing, "Elenco vaccinazioni" of the campaign. Dates print as
+  dd/mm/yyyy, and every page ends with the print date and "Pagina n di m".
+
+  Texts that come from the host are cut to a few lines of their column,
+  ending in "…", and a run without blanks longer than its column gets
+  break opportunities, so that no text runs over the cells beside it.
 -->
 <xsl:stylesheet version="1.0"
     xmlns:xsl="http://www.w3.org/1999/XSL/Transform"
@@ -46,19 +51,29 @@
             <xsl:text>Elenco vaccinazioni </xsl:text>
             <xsl:value-of select="normalize-space(Campagna)"/>
             <xsl:text> – dal </xsl:text>
-            <xsl:value-of select="Dal"/>
+            <xsl:call-template name="data">
+              <xsl:with-param name="data" select="Dal"/>
+            </xsl:call-template>
             <xsl:text> al </xsl:text>
-            <xsl:value-of select="Al"/>
+            <xsl:call-template name="data">
+              <xsl:with-param name="data" select="Al"/>
+            </xsl:call-template>
             <fo:leader leader-pattern="space"/>
             <xsl:text>Dott. </xsl:text>
-            <xsl:value-of select="concat(MedicoNome, ' ', MedicoCognome)"/>
+            <xsl:call-template name="testo">
+              <xsl:with-param name="testo" select="concat(MedicoNome, ' ', MedicoCognome)"/>
+              <xsl:with-param name="massimo" select="40"/>
+              <xsl:with-param name="parola" select="30"/>
+            </xsl:call-template>
           </fo:block>
         </fo:static-content>
         <fo:static-content flow-name="xsl-region-after">
           <fo:block font-size="7.5pt" color="#4a5560" border-top="{$bordo}" padding-top="1mm"
               text-align-last="justify">
             <xsl:text>Stampato il </xsl:text>
-            <xsl:value-of select="Stampato"/>
+            <xsl:call-template name="data">
+              <xsl:with-param name="data" select="Stampato"/>
+            </xsl:call-template>
             <fo:leader leader-pattern="space"/>
             <xsl:text>Pagina </xsl:text>
             <fo:page-number/>
@@ -85,22 +100,34 @@
 
   <xsl:template name="testata">
     <fo:block font-size="15pt" font-weight="bold" color="#1f3650" space-after="1mm">
-      <xsl:text>Riepilogo vaccinazioni </xsl:text>
+      <xsl:text>Elenco vaccinazioni </xsl:text>
       <xsl:value-of select="normalize-space(Campagna)"/>
     </fo:block>
     <fo:block font-size="9.5pt" space-after="0.6mm">
       <xsl:text>Medico: </xsl:text>
       <fo:inline font-weight="bold">
-        <xsl:value-of select="concat(MedicoNome, ' ', MedicoCognome)"/>
+        <xsl:call-template name="testo">
+          <xsl:with-param name="testo" select="concat(MedicoNome, ' ', MedicoCognome)"/>
+          <xsl:with-param name="massimo" select="60"/>
+          <xsl:with-param name="parola" select="40"/>
+        </xsl:call-template>
       </fo:inline>
       <xsl:text> – codice fiscale </xsl:text>
-      <xsl:value-of select="MedicoCF"/>
+      <xsl:call-template name="testo">
+        <xsl:with-param name="testo" select="MedicoCF"/>
+        <xsl:with-param name="massimo" select="20"/>
+        <xsl:with-param name="parola" select="20"/>
+      </xsl:call-template>
     </fo:block>
     <fo:block font-size="9.5pt" space-after="0.6mm">
       <xsl:text>Periodo: dal </xsl:text>
-      <xsl:value-of select="Dal"/>
+      <xsl:call-template name="data">
+        <xsl:with-param name="data" select="Dal"/>
+      </xsl:call-template>
       <xsl:text> al </xsl:text>
-      <xsl:value-of select="Al"/>
+      <xsl:call-template name="data">
+        <xsl:with-param name="data" select="Al"/>
+      </xsl:call-template>
     </fo:block>
     <fo:block font-size="9.5pt" space-after="4mm">
       <xsl:text>Vaccinazioni eseguite: </xsl:text>
@@ -154,35 +181,89 @@
     </fo:table>
   </xsl:template>
 
+  <!--
+    A row per vaccination. Each text of the host has, beside its column's
+    width, the most characters it may print (`massimo`, about three lines
+    of capitals for names, drugs and notes, one or two for codes) and the
+    longest run without a break (`parola`, a run of the widest capitals
+    the column holds). A fiscal code has runs of 16 so that a whole one is
+    never broken and can be searched.
+  -->
   <xsl:template match="Vaccino">
     <fo:table-row keep-together.within-page="always">
       <xsl:if test="position() mod 2 = 0">
         <xsl:attribute name="background-color"><xsl:value-of select="$alterna"/></xsl:attribute>
       </xsl:if>
-      <xsl:call-template name="dato"><xsl:with-param name="testo" select="position()"/><xsl:with-param name="allinea">end</xsl:with-param></xsl:call-template>
-      <xsl:call-template name="dato"><xsl:with-param name="testo" select="Data"/></xsl:call-template>
       <xsl:call-template name="dato">
-        <xsl:with-param name="testo" select="normalize-space(concat(Cognome, ' ', Nome))"/>
-        <xsl:with-param name="parola">24</xsl:with-param>
+        <xsl:with-param name="testo" select="position()"/>
+        <xsl:with-param name="allinea">end</xsl:with-param>
       </xsl:call-template>
-      <xsl:call-template name="dato"><xsl:with-param name="testo" select="CodiceFiscale"/></xsl:call-template>
-      <xsl:call-template name="dato"><xsl:with-param name="testo" select="Sesso"/><xsl:with-param name="allinea">center</xsl:with-param></xsl:call-template>
-      <xsl:call-template name="dato"><xsl:with-param name="testo" select="DataNascita"/></xsl:call-template>
-      <xsl:call-template name="dato"><xsl:with-param name="testo" select="Eta"/><xsl:with-param name="allinea">end</xsl:with-param></xsl:call-template>
+      <xsl:call-template name="data-in-cella">
+        <xsl:with-param name="data" select="Data"/>
+      </xsl:call-template>
+      <xsl:call-template name="dato">
+        <xsl:with-param name="testo" select="concat(Cognome, ' ', Nome)"/>
+        <xsl:with-param name="massimo" select="60"/>
+        <xsl:with-param name="parola" select="14"/>
+      </xsl:call-template>
+      <xsl:call-template name="dato">
+        <xsl:with-param name="testo" select="CodiceFiscale"/>
+        <xsl:with-param name="massimo" select="32"/>
+      </xsl:call-template>
+      <xsl:call-template name="dato">
+        <xsl:with-param name="testo" select="Sesso"/>
+        <xsl:with-param name="allinea">center</xsl:with-param>
+        <xsl:with-param name="massimo" select="2"/>
+        <xsl:with-param name="parola" select="1"/>
+      </xsl:call-template>
+      <xsl:call-template name="data-in-cella">
+        <xsl:with-param name="data" select="DataNascita"/>
+      </xsl:call-template>
+      <!-- An age counted from no birth date means nothing: empty, as the date. -->
+      <xsl:call-template name="dato">
+        <xsl:with-param name="testo" select="Eta[normalize-space(../DataNascita) != '']"/>
+        <xsl:with-param name="allinea">end</xsl:with-param>
+        <xsl:with-param name="massimo" select="6"/>
+        <xsl:with-param name="parola" select="3"/>
+      </xsl:call-template>
       <xsl:call-template name="dato">
         <xsl:with-param name="testo" select="Farmaco"/>
-        <xsl:with-param name="parola">16</xsl:with-param>
+        <xsl:with-param name="massimo" select="50"/>
+        <xsl:with-param name="parola" select="12"/>
       </xsl:call-template>
-      <xsl:call-template name="dato"><xsl:with-param name="testo" select="Minsan"/><xsl:with-param name="parola">9</xsl:with-param></xsl:call-template>
-      <xsl:call-template name="dato"><xsl:with-param name="testo" select="numero_lotto"/><xsl:with-param name="parola">10</xsl:with-param></xsl:call-template>
-      <xsl:call-template name="dato"><xsl:with-param name="testo" select="data_scadenza_lotto"/></xsl:call-template>
-      <xsl:call-template name="dato"><xsl:with-param name="testo" select="Dose"/><xsl:with-param name="allinea">center</xsl:with-param></xsl:call-template>
-      <xsl:call-template name="dato"><xsl:with-param name="testo" select="Categoria"/><xsl:with-param name="parola">5</xsl:with-param></xsl:call-template>
+      <xsl:call-template name="dato">
+        <xsl:with-param name="testo" select="Minsan"/>
+        <xsl:with-param name="massimo" select="18"/>
+        <xsl:with-param name="parola" select="9"/>
+      </xsl:call-template>
+      <xsl:call-template name="dato">
+        <xsl:with-param name="testo" select="numero_lotto"/>
+        <xsl:with-param name="massimo" select="28"/>
+        <xsl:with-param name="parola" select="10"/>
+      </xsl:call-template>
+      <xsl:call-template name="data-in-cella">
+        <xsl:with-param name="data" select="data_scadenza_lotto"/>
+      </xsl:call-template>
+      <xsl:call-template name="dato">
+        <xsl:with-param name="testo" select="Dose"/>
+        <xsl:with-param name="allinea">center</xsl:with-param>
+        <xsl:with-param name="massimo" select="6"/>
+        <xsl:with-param name="parola" select="3"/>
+      </xsl:call-template>
+      <xsl:call-template name="dato">
+        <xsl:with-param name="testo" select="Categoria"/>
+        <xsl:with-param name="massimo" select="8"/>
+        <xsl:with-param name="parola" select="3"/>
+      </xsl:call-template>
       <xsl:call-template name="dato">
         <xsl:with-param name="testo" select="Nota"/>
-        <xsl:with-param name="parola">14</xsl:with-param>
+        <xsl:with-param name="massimo" select="48"/>
+        <xsl:with-param name="parola" select="11"/>
       </xsl:call-template>
-      <xsl:call-template name="dato"><xsl:with-param name="testo" select="CodiceFiscalePrescrittore"/></xsl:call-template>
+      <xsl:call-template name="dato">
+        <xsl:with-param name="testo" select="CodiceFiscalePrescrittore"/>
+        <xsl:with-param name="massimo" select="32"/>
+      </xsl:call-template>
     </fo:table-row>
   </xsl:template>
 
@@ -193,24 +274,86 @@
     </fo:table-cell>
   </xsl:template>
 
-  <!--
-    A value in its cell. A run of more than `parola` characters without a
-    blank (a long lot or a note typed without spaces) gets a break
-    opportunity every `parola` characters, so that it wraps inside its
-    column instead of running over the next one.
-  -->
+  <!-- A value in its cell, as the template "testo" prints it. -->
   <xsl:template name="dato">
     <xsl:param name="testo"/>
     <xsl:param name="allinea">start</xsl:param>
-    <xsl:param name="parola">16</xsl:param>
+    <xsl:param name="massimo" select="16"/>
+    <xsl:param name="parola" select="16"/>
     <fo:table-cell border="{$bordo}" padding="0.7mm">
       <fo:block text-align="{$allinea}">
-        <xsl:call-template name="spezzabile">
-          <xsl:with-param name="testo" select="string($testo)"/>
-          <xsl:with-param name="lunghezza" select="$parola"/>
+        <xsl:call-template name="testo">
+          <xsl:with-param name="testo" select="$testo"/>
+          <xsl:with-param name="massimo" select="$massimo"/>
+          <xsl:with-param name="parola" select="$parola"/>
         </xsl:call-template>
       </fo:block>
     </fo:table-cell>
+  </xsl:template>
+
+  <xsl:template name="data-in-cella">
+    <xsl:param name="data"/>
+    <fo:table-cell border="{$bordo}" padding="0.7mm">
+      <fo:block>
+        <xsl:call-template name="data">
+          <xsl:with-param name="data" select="$data"/>
+        </xsl:call-template>
+      </fo:block>
+    </fo:table-cell>
+  </xsl:template>
+
+  <!--
+    A date of the document (dd-mm-yyyy, or dd/mm/yyyy as the grid shows
+    it) as every PDF prints it: dd/mm/yyyy. Any other text as it is, cut
+    to the width of a date.
+  -->
+  <xsl:template name="data">
+    <xsl:param name="data"/>
+    <xsl:variable name="d" select="string($data)"/>
+    <xsl:variable name="separatore" select="substring($d, 3, 1)"/>
+    <xsl:choose>
+      <xsl:when test="string-length($d) = 10 and contains('-/.', $separatore)
+          and substring($d, 6, 1) = $separatore
+          and string-length(translate($d, '0123456789', '')) = 2">
+        <xsl:value-of select="translate($d, '-.', '//')"/>
+      </xsl:when>
+      <xsl:otherwise>
+        <xsl:call-template name="testo">
+          <xsl:with-param name="testo" select="$d"/>
+          <xsl:with-param name="massimo" select="20"/>
+          <xsl:with-param name="parola" select="10"/>
+        </xsl:call-template>
+      </xsl:otherwise>
+    </xsl:choose>
+  </xsl:template>
+
+  <!--
+    A text of the host where it prints: its blanks made one, at most
+    `massimo` characters (a longer one is cut and ends in "…"), and a run of
+    more than `parola` characters without a blank broken every `parola`
+    characters by a zero-width space, where a line may break. The cut comes
+    first, so a text of any length costs a few steps.
+  -->
+  <xsl:template name="testo">
+    <xsl:param name="testo"/>
+    <xsl:param name="massimo"/>
+    <xsl:param name="parola"/>
+    <xsl:variable name="intero" select="normalize-space($testo)"/>
+    <xsl:variable name="tagliato">
+      <xsl:choose>
+        <xsl:when test="string-length($intero) &gt; $massimo">
+          <xsl:value-of
+              select="concat(normalize-space(substring($intero, 1, $massimo - 1)), '…')"/>
+        </xsl:when>
+        <xsl:otherwise>
+          <xsl:value-of select="$intero"/>
+        </xsl:otherwise>
+      </xsl:choose>
+    </xsl:variable>
+    <xsl:call-template name="spezzabile">
+      <xsl:with-param name="testo" select="string($tagliato)"/>
+      <xsl:with-param name="lunghezza" select="$parola"/>
+    </xsl:call-template>
   </xsl:template>
 
   <xsl:template name="spezzabile">

@@ -11,8 +11,16 @@
   Output: a heading with the campaign, the doctor and the period; per
   vaccine and drug a table with a row per category and a column per band,
   row, column and grand totals, and under it a bar chart of the
-  vaccinations per band, drawn here as SVG. Every page ends with the print
-  date and "Pagina n di m".
+  vaccinations per band, drawn here as SVG. A drug's table and chart stay
+  on one page: a drug that does not fit in what is left of a page starts
+  the next one, and a table longer than a page goes on over the next under
+  the drug's heading again, marked "(segue)". Dates print as dd/mm/yyyy,
+  and every page ends with the print date and "Pagina n di m".
+
+  Texts that come from the host (the drug, its codes, the categories, the
+  doctor) are cut to what fits where they print, ending in "…", and a run
+  without blanks longer than its column gets break opportunities, so that
+  no text runs over the counts beside it.
 -->
 <xsl:stylesheet version="1.0"
     xmlns:xsl="http://www.w3.org/1999/XSL/Transform"
@@ -48,14 +56,20 @@
             <xsl:value-of select="normalize-space(Campagna)"/>
             <fo:leader leader-pattern="space"/>
             <xsl:text>Dott. </xsl:text>
-            <xsl:value-of select="concat(MedicoNome, ' ', MedicoCognome)"/>
+            <xsl:call-template name="testo">
+              <xsl:with-param name="testo" select="concat(MedicoNome, ' ', MedicoCognome)"/>
+              <xsl:with-param name="massimo" select="40"/>
+              <xsl:with-param name="parola" select="30"/>
+            </xsl:call-template>
           </fo:block>
         </fo:static-content>
         <fo:static-content flow-name="xsl-region-after">
           <fo:block font-size="7.5pt" color="#4a5560" border-top="{$bordo}" padding-top="1mm"
               text-align-last="justify">
             <xsl:text>Stampato il </xsl:text>
-            <xsl:value-of select="Stampato"/>
+            <xsl:call-template name="data">
+              <xsl:with-param name="data" select="Stampato"/>
+            </xsl:call-template>
             <fo:leader leader-pattern="space"/>
             <xsl:text>Pagina </xsl:text>
             <fo:page-number/>
@@ -89,16 +103,28 @@
     <fo:block font-size="9.5pt" space-after="0.6mm">
       <xsl:text>Medico: </xsl:text>
       <fo:inline font-weight="bold">
-        <xsl:value-of select="concat(MedicoNome, ' ', MedicoCognome)"/>
+        <xsl:call-template name="testo">
+          <xsl:with-param name="testo" select="concat(MedicoNome, ' ', MedicoCognome)"/>
+          <xsl:with-param name="massimo" select="60"/>
+          <xsl:with-param name="parola" select="40"/>
+        </xsl:call-template>
       </fo:inline>
       <xsl:text> – codice fiscale </xsl:text>
-      <xsl:value-of select="MedicoCF"/>
+      <xsl:call-template name="testo">
+        <xsl:with-param name="testo" select="MedicoCF"/>
+        <xsl:with-param name="massimo" select="20"/>
+        <xsl:with-param name="parola" select="20"/>
+      </xsl:call-template>
     </fo:block>
     <fo:block font-size="9.5pt" space-after="0.6mm">
       <xsl:text>Periodo: dal </xsl:text>
-      <xsl:value-of select="Dal"/>
+      <xsl:call-template name="data">
+        <xsl:with-param name="data" select="Dal"/>
+      </xsl:call-template>
       <xsl:text> al </xsl:text>
-      <xsl:value-of select="Al"/>
+      <xsl:call-template name="data">
+        <xsl:with-param name="data" select="Al"/>
+      </xsl:call-template>
     </fo:block>
     <fo:block font-size="9.5pt" space-after="4mm">
       <xsl:text>Vaccinazioni eseguite: </xsl:text>
@@ -108,115 +134,169 @@
     </fo:block>
   </xsl:template>
 
-  <!-- One vaccine and drug: its table and its chart. -->
+  <!--
+    One vaccine and drug: its table and its chart, kept on one page when
+    they fit on one (a keep of some strength, not "always", so that a drug
+    longer than a page still breaks instead of running off it). The drug's
+    heading is the first row of the table's header, repeated on every page
+    the table reaches; there it retrieves the marker of the first row that
+    page holds, empty for the first row and "(segue)" for any other.
+  -->
   <xsl:template match="Tipo">
     <xsl:variable name="tipo" select="."/>
     <!-- Counts whose band is none of the table's, shown in a column of their own. -->
     <xsl:variable name="fuori" select="Categoria/Fascia[not(@Nome = $fasce/@Code)]"/>
-    <fo:block keep-with-next.within-page="always" space-before="5mm" space-after="1.5mm"
-        font-size="10.5pt" font-weight="bold" color="#1f3650">
-      <xsl:text>Farmaco: </xsl:text>
-      <xsl:value-of select="@Farmaco"/>
-    </fo:block>
-    <fo:block keep-with-next.within-page="always" font-size="8.5pt" space-after="2mm"
-        color="#333333">
-      <xsl:text>Codice vaccino </xsl:text>
-      <xsl:value-of select="@Nome"/>
-      <xsl:text> – Minsan </xsl:text>
-      <xsl:value-of select="@Minsan"/>
-    </fo:block>
-    <fo:table table-layout="fixed" width="100%" border-collapse="collapse" font-size="7.5pt"
-        border="{$bordo}">
-      <fo:table-column column-width="proportional-column-width(4.2)"/>
-      <xsl:for-each select="$fasce">
-        <fo:table-column column-width="proportional-column-width(1)"/>
-      </xsl:for-each>
-      <xsl:if test="$fuori">
-        <fo:table-column column-width="proportional-column-width(1)"/>
-      </xsl:if>
-      <fo:table-column column-width="proportional-column-width(1.2)"/>
-      <fo:table-header>
-        <fo:table-row background-color="{$intestazione}" font-weight="bold" font-size="7pt">
-          <xsl:call-template name="cella">
-            <xsl:with-param name="testo">Categoria</xsl:with-param>
-            <xsl:with-param name="allinea">start</xsl:with-param>
-          </xsl:call-template>
-          <xsl:for-each select="$fasce">
-            <xsl:call-template name="cella">
-              <xsl:with-param name="testo" select="@Desc"/>
-            </xsl:call-template>
-          </xsl:for-each>
-          <xsl:if test="$fuori">
-            <xsl:call-template name="cella">
-              <xsl:with-param name="testo">Senza fascia</xsl:with-param>
-            </xsl:call-template>
-          </xsl:if>
-          <xsl:call-template name="cella">
-            <xsl:with-param name="testo">Totale</xsl:with-param>
-          </xsl:call-template>
-        </fo:table-row>
-      </fo:table-header>
-      <fo:table-body>
-        <xsl:for-each select="Categoria">
-          <xsl:variable name="categoria" select="."/>
-          <fo:table-row keep-together.within-page="always">
-            <fo:table-cell border="{$bordo}" padding="0.8mm">
-              <fo:block>
-                <fo:inline font-weight="bold"><xsl:value-of select="@Code"/></fo:inline>
-                <xsl:if test="string(@Code) != '' and string(@Nome) != ''">
-                  <xsl:text> – </xsl:text>
-                </xsl:if>
-                <xsl:value-of select="@Nome"/>
-                <xsl:if test="string(@Code) = '' and string(@Nome) = ''">
-                  <fo:inline font-style="italic">senza categoria</fo:inline>
-                </xsl:if>
+    <fo:block keep-together.within-page="5" space-before="5mm">
+      <fo:table table-layout="fixed" width="100%" border-collapse="collapse" font-size="7.5pt">
+        <fo:table-column column-width="proportional-column-width(4.2)"/>
+        <xsl:for-each select="$fasce">
+          <fo:table-column column-width="proportional-column-width(1)"/>
+        </xsl:for-each>
+        <xsl:if test="$fuori">
+          <fo:table-column column-width="proportional-column-width(1)"/>
+        </xsl:if>
+        <fo:table-column column-width="proportional-column-width(1.2)"/>
+        <fo:table-header>
+          <fo:table-row>
+            <fo:table-cell number-columns-spanned="{count($fasce) + count($fuori[1]) + 2}"
+                padding-bottom="2mm">
+              <fo:block space-after="1.5mm" font-size="10.5pt" font-weight="bold"
+                  color="#1f3650">
+                <xsl:text>Farmaco: </xsl:text>
+                <xsl:call-template name="testo">
+                  <xsl:with-param name="testo" select="@Farmaco"/>
+                  <xsl:with-param name="massimo" select="80"/>
+                  <xsl:with-param name="parola" select="40"/>
+                </xsl:call-template>
+                <xsl:text> </xsl:text>
+                <fo:retrieve-table-marker retrieve-class-name="segue"
+                    retrieve-position-within-table="first-starting"
+                    retrieve-boundary-within-table="table-fragment"/>
+              </fo:block>
+              <fo:block font-size="8.5pt" color="#333333">
+                <xsl:text>Codice vaccino </xsl:text>
+                <xsl:call-template name="testo">
+                  <xsl:with-param name="testo" select="@Nome"/>
+                  <xsl:with-param name="massimo" select="20"/>
+                  <xsl:with-param name="parola" select="20"/>
+                </xsl:call-template>
+                <xsl:text> – Minsan </xsl:text>
+                <xsl:call-template name="testo">
+                  <xsl:with-param name="testo" select="@Minsan"/>
+                  <xsl:with-param name="massimo" select="20"/>
+                  <xsl:with-param name="parola" select="20"/>
+                </xsl:call-template>
               </fo:block>
             </fo:table-cell>
+          </fo:table-row>
+          <fo:table-row background-color="{$intestazione}" font-weight="bold" font-size="7pt">
+            <xsl:call-template name="cella">
+              <xsl:with-param name="testo">Categoria</xsl:with-param>
+              <xsl:with-param name="allinea">start</xsl:with-param>
+            </xsl:call-template>
             <xsl:for-each select="$fasce">
               <xsl:call-template name="cella">
-                <xsl:with-param name="testo"
-                    select="sum($categoria/Fascia[@Nome = current()/@Code]/@Value)"/>
+                <xsl:with-param name="testo" select="@Desc"/>
               </xsl:call-template>
             </xsl:for-each>
             <xsl:if test="$fuori">
               <xsl:call-template name="cella">
-                <xsl:with-param name="testo"
-                    select="sum(Fascia[not(@Nome = $fasce/@Code)]/@Value)"/>
+                <xsl:with-param name="testo">Senza fascia</xsl:with-param>
               </xsl:call-template>
             </xsl:if>
             <xsl:call-template name="cella">
-              <xsl:with-param name="testo" select="sum(Fascia/@Value)"/>
-              <xsl:with-param name="grassetto" select="true()"/>
+              <xsl:with-param name="testo">Totale</xsl:with-param>
             </xsl:call-template>
           </fo:table-row>
-        </xsl:for-each>
-        <fo:table-row background-color="{$intestazione}" font-weight="bold">
-          <xsl:call-template name="cella">
-            <xsl:with-param name="testo">Totale</xsl:with-param>
-            <xsl:with-param name="allinea">start</xsl:with-param>
-          </xsl:call-template>
-          <xsl:for-each select="$fasce">
-            <xsl:call-template name="cella">
-              <xsl:with-param name="testo"
-                  select="sum($tipo/Categoria/Fascia[@Nome = current()/@Code]/@Value)"/>
-            </xsl:call-template>
+        </fo:table-header>
+        <fo:table-body>
+          <xsl:for-each select="Categoria">
+            <xsl:variable name="categoria" select="."/>
+            <fo:table-row keep-together.within-page="always">
+              <fo:table-cell border="{$bordo}" padding="0.8mm">
+                <xsl:call-template name="segue"/>
+                <fo:block>
+                  <fo:inline font-weight="bold">
+                    <xsl:call-template name="testo">
+                      <xsl:with-param name="testo" select="@Code"/>
+                      <xsl:with-param name="massimo" select="10"/>
+                      <xsl:with-param name="parola" select="10"/>
+                    </xsl:call-template>
+                  </fo:inline>
+                  <xsl:if test="string(@Code) != '' and string(@Nome) != ''">
+                    <xsl:text> – </xsl:text>
+                  </xsl:if>
+                  <xsl:call-template name="testo">
+                    <xsl:with-param name="testo" select="@Nome"/>
+                    <xsl:with-param name="massimo" select="70"/>
+                    <xsl:with-param name="parola" select="16"/>
+                  </xsl:call-template>
+                  <xsl:if test="string(@Code) = '' and string(@Nome) = ''">
+                    <fo:inline font-style="italic">senza categoria</fo:inline>
+                  </xsl:if>
+                </fo:block>
+              </fo:table-cell>
+              <xsl:for-each select="$fasce">
+                <xsl:call-template name="cella">
+                  <xsl:with-param name="testo"
+                      select="sum($categoria/Fascia[@Nome = current()/@Code]/@Value)"/>
+                </xsl:call-template>
+              </xsl:for-each>
+              <xsl:if test="$fuori">
+                <xsl:call-template name="cella">
+                  <xsl:with-param name="testo"
+                      select="sum(Fascia[not(@Nome = $fasce/@Code)]/@Value)"/>
+                </xsl:call-template>
+              </xsl:if>
+              <xsl:call-template name="cella">
+                <xsl:with-param name="testo" select="sum(Fascia/@Value)"/>
+                <xsl:with-param name="grassetto" select="true()"/>
+              </xsl:call-template>
+            </fo:table-row>
           </xsl:for-each>
-          <xsl:if test="$fuori">
+          <!-- The totals never start a page alone. -->
+          <fo:table-row background-color="{$intestazione}" font-weight="bold"
+              keep-with-previous.within-page="always">
             <xsl:call-template name="cella">
-              <xsl:with-param name="testo" select="sum($fuori/@Value)"/>
+              <xsl:with-param name="testo">Totale</xsl:with-param>
+              <xsl:with-param name="allinea">start</xsl:with-param>
             </xsl:call-template>
-          </xsl:if>
-          <xsl:call-template name="cella">
-            <xsl:with-param name="testo" select="sum(Categoria/Fascia/@Value)"/>
-          </xsl:call-template>
-        </fo:table-row>
-      </fo:table-body>
-    </fo:table>
-    <xsl:if test="$fasce">
-      <xsl:call-template name="grafico">
-        <xsl:with-param name="tipo" select="$tipo"/>
-      </xsl:call-template>
-    </xsl:if>
+            <xsl:for-each select="$fasce">
+              <xsl:call-template name="cella">
+                <xsl:with-param name="testo"
+                    select="sum($tipo/Categoria/Fascia[@Nome = current()/@Code]/@Value)"/>
+              </xsl:call-template>
+            </xsl:for-each>
+            <xsl:if test="$fuori">
+              <xsl:call-template name="cella">
+                <xsl:with-param name="testo" select="sum($fuori/@Value)"/>
+              </xsl:call-template>
+            </xsl:if>
+            <xsl:call-template name="cella">
+              <xsl:with-param name="testo" select="sum(Categoria/Fascia/@Value)"/>
+            </xsl:call-template>
+          </fo:table-row>
+        </fo:table-body>
+      </fo:table>
+      <xsl:if test="$fasce">
+        <xsl:call-template name="grafico">
+          <xsl:with-param name="tipo" select="$tipo"/>
+        </xsl:call-template>
+      </xsl:if>
+    </fo:block>
+  </xsl:template>
+
+  <!--
+    The marker the drug's heading retrieves on a page where the table goes
+    on: empty in the first row, "(segue)" in the others. Markers come first
+    in a cell.
+  -->
+  <xsl:template name="segue">
+    <fo:marker marker-class-name="segue">
+      <xsl:if test="position() &gt; 1">
+        <fo:inline>(segue)</fo:inline>
+      </xsl:if>
+    </fo:marker>
   </xsl:template>
 
   <xsl:template name="cella">
@@ -255,10 +335,15 @@
         </xsl:if>
       </xsl:for-each>
     </xsl:variable>
-    <fo:block keep-with-next.within-page="always" space-before="4mm" font-size="8.5pt"
-        font-weight="bold" color="#1f3650">
+    <!-- The chart stays with the table's last rows. -->
+    <fo:block keep-with-previous.within-page="always" keep-with-next.within-page="always"
+        space-before="4mm" font-size="8.5pt" font-weight="bold" color="#1f3650">
       <xsl:text>Vaccinazioni per fascia d'età – </xsl:text>
-      <xsl:value-of select="$tipo/@Farmaco"/>
+      <xsl:call-template name="testo">
+        <xsl:with-param name="testo" select="$tipo/@Farmaco"/>
+        <xsl:with-param name="massimo" select="80"/>
+        <xsl:with-param name="parola" select="40"/>
+      </xsl:call-template>
     </fo:block>
     <fo:block space-before="1mm" space-after="2mm">
       <fo:instream-foreign-object content-width="180mm" content-height="70mm">
@@ -290,6 +375,102 @@
         </svg:svg>
       </fo:instream-foreign-object>
     </fo:block>
+  </xsl:template>
+
+  <!--
+    A date of the document (dd-mm-yyyy, or dd/mm/yyyy as the grid shows
+    it) as every PDF prints it: dd/mm/yyyy. Any other text as it is, cut
+    to the width of a date.
+  -->
+  <xsl:template name="data">
+    <xsl:param name="data"/>
+    <xsl:variable name="d" select="string($data)"/>
+    <xsl:variable name="separatore" select="substring($d, 3, 1)"/>
+    <xsl:choose>
+      <xsl:when test="string-length($d) = 10 and contains('-/.', $separatore)
+          and substring($d, 6, 1) = $separatore
+          and string-length(translate($d, '0123456789', '')) = 2">
+        <xsl:value-of select="translate($d, '-.', '//')"/>
+      </xsl:when>
+      <xsl:otherwise>
+        <xsl:call-template name="testo">
+          <xsl:with-param name="testo" select="$d"/>
+          <xsl:with-param name="massimo" select="20"/>
+          <xsl:with-param name="parola" select="10"/>
+        </xsl:call-template>
+      </xsl:otherwise>
+    </xsl:choose>
+  </xsl:template>
+
+  <!--
+    A text of the host where it prints: its blanks made one, at most
+    `massimo` characters (a longer one is cut and ends in "…"), and a run of
+    more than `parola` characters without a blank broken every `parola`
+    characters by a zero-width space, where a line may break. The cut comes
+    first, so a text of any length costs a few steps.
+  -->
+  <xsl:template name="testo">
+    <xsl:param name="testo"/>
+    <xsl:param name="massimo"/>
+    <xsl:param name="parola"/>
+    <xsl:variable name="intero" select="normalize-space($testo)"/>
+    <xsl:variable name="tagliato">
+      <xsl:choose>
+        <xsl:when test="string-length($intero) &gt; $massimo">
+          <xsl:value-of
+              select="concat(normalize-space(substring($intero, 1, $massimo - 1)), '…')"/>
+        </xsl:when>
+        <xsl:otherwise>
+          <xsl:value-of select="$intero"/>
+        </xsl:otherwise>
+      </xsl:choose>
+    </xsl:variable>
+    <xsl:call-template name="spezzabile">
+      <xsl:with-param name="testo" select="string($tagliato)"/>
+      <xsl:with-param name="lunghezza" select="$parola"/>
+    </xsl:call-template>
+  </xsl:template>
+
+  <xsl:template name="spezzabile">
+    <xsl:param name="testo"/>
+    <xsl:param name="lunghezza"/>
+    <xsl:choose>
+      <xsl:when test="contains($testo, ' ')">
+        <xsl:call-template name="parola">
+          <xsl:with-param name="parola" select="substring-before($testo, ' ')"/>
+          <xsl:with-param name="lunghezza" select="$lunghezza"/>
+        </xsl:call-template>
+        <xsl:text> </xsl:text>
+        <xsl:call-template name="spezzabile">
+          <xsl:with-param name="testo" select="substring-after($testo, ' ')"/>
+          <xsl:with-param name="lunghezza" select="$lunghezza"/>
+        </xsl:call-template>
+      </xsl:when>
+      <xsl:otherwise>
+        <xsl:call-template name="parola">
+          <xsl:with-param name="parola" select="$testo"/>
+          <xsl:with-param name="lunghezza" select="$lunghezza"/>
+        </xsl:call-template>
+      </xsl:otherwise>
+    </xsl:choose>
+  </xsl:template>
+
+  <xsl:template name="parola">
+    <xsl:param name="parola"/>
+    <xsl:param name="lunghezza"/>
+    <xsl:choose>
+      <xsl:when test="string-length($parola) &gt; $lunghezza">
+        <xsl:value-of select="substring($parola, 1, $lunghezza)"/>
+        <xsl:text>&#x200B;</xsl:text>
+        <xsl:call-template name="parola">
+          <xsl:with-param name="parola" select="substring($parola, $lunghezza + 1)"/>
+          <xsl:with-param name="lunghezza" select="$lunghezza"/>
+        </xsl:call-template>
+      </xsl:when>
+      <xsl:otherwise>
+        <xsl:value-of select="$parola"/>
+      </xsl:otherwise>
+    </xsl:choose>
   </xsl:template>
 
 </xsl:stylesheet>

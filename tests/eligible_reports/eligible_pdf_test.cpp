@@ -81,7 +81,7 @@ TEST_F(EligiblePdfTest, DemoPracticeShowsEveryCategoryByBandWithItsTotals) {
       "Medico: " + doctor + " – codice fiscale " + form_->FUser.CodiceFiscale(),
       "Pazienti da chiamare: " + std::to_string(table.RecordCount()),
       "6-23 2-4 5-6 7-8 9-14 15-17 18-44 45-59 60-64 >65",
-      "Stampato il 16-11-2015",
+      "Stampato il 16/11/2015",
       "Pagina 1 di 1",
       "Pazienti vaccinabili per fascia d'età",
   };

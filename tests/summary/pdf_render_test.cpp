@@ -39,7 +39,7 @@ class PdfRenderTest : public SummaryTest {
     ASSERT_GT(pages, 0);
     for (int page = 1; page <= pages; ++page) {
       const std::string text = PdfText(pdf, page);
-      EXPECT_NE(text.find("Stampato il 20-10-2015"), std::string::npos) << "page " << page;
+      EXPECT_NE(text.find("Stampato il 20/10/2015"), std::string::npos) << "page " << page;
       EXPECT_NE(text.find("Pagina " + std::to_string(page) + " di " + std::to_string(pages)),
                 std::string::npos)
           << text;
@@ -74,7 +74,7 @@ TEST_F(PdfRenderTest, GroupedPdfShowsEveryCountAndTotal) {
   for (const char* expected : {
            "Riepilogo vaccinazioni influenzali 2015/2015",
            "Medico: Mario Rossi – codice fiscale RSSMRA60A01G482X",
-           "Periodo: dal 31-08-2015 al 20-10-2015",
+           "Periodo: dal 31/08/2015 al 20/10/2015",
            "Vaccinazioni eseguite: 5",
            "Farmaco: VAXIGRIP TETRA",
            "Codice vaccino FLU1 – Minsan 026032047",
@@ -119,11 +119,11 @@ TEST_F(PdfRenderTest, ListPdfRepeatsItsHeaderOnEveryPage) {
   ASSERT_EQ(desktop_.opened_documents(), std::vector<std::string>{pdf});
   ASSERT_GE(PdfPageCount(pdf), 2);
   const std::string first = PdfText(pdf, 1);
-  EXPECT_NE(first.find("Riepilogo vaccinazioni meningococciche 2015"), std::string::npos);
+  EXPECT_NE(first.find("Elenco vaccinazioni meningococciche 2015"), std::string::npos);
   EXPECT_NE(first.find("Medico: Mario Rossi – codice fiscale RSSMRA60A01G482X"), std::string::npos);
   EXPECT_NE(first.find("Vaccinazioni eseguite: 45"), std::string::npos);
   EXPECT_NE(first.find("1 05/10/2015 NICOLÒ ZOË 1 NCLZOE10A41G482Y F 01/01/2010 5 NIMENRIX "
-                       "039324016 AB12CD 31-12-2025 1 braccio sinistro RSSMRA60A01G482X"),
+                       "039324016 AB12CD 31/12/2025 1 braccio sinistro RSSMRA60A01G482X"),
             std::string::npos)
       << first;
   const std::string last = PdfText(pdf, PdfPageCount(pdf));

@@ -82,7 +82,7 @@ void ReadFormat4(const FontBytes& font, std::size_t table, std::vector<bool>& ma
       if (range_offset == 0) {
         glyph = (c + delta) & 0xFFFF;
       } else {
-        glyph = font.U16(range_offsets + 2 * s + range_offset + 2 * (c - start));
+        glyph = font.U16(range_offsets + 2 * s + range_offset + 2 * std::size_t{c - start});
         if (glyph != 0)
           glyph = (glyph + delta) & 0xFFFF;
       }

@@ -87,7 +87,7 @@ class PdfPagesTest : public SummaryTest {
     EXPECT_TRUE(form().btn_CaricaClick().done());
     form().FFOEngine = std::make_unique<platform::FopEngine>(
         [this](bool, const std::string& text) { said_.push_back(text); });
-    const std::string pdf = in_installation(name);
+    std::string pdf = in_installation(name);
     desktop_.answer_file_dialog(pdf);
     desktop_.answer_box(platform::IDNO);
     EXPECT_TRUE(form().btn_SalvaClick().done());

@@ -9,7 +9,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -24,7 +23,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 double SecondsSince(Clock::time_point start) {
@@ -79,10 +77,7 @@ double Median(std::vector<double> values) {
 int main(int argc, char** argv) {
   const int rows = argc > 1 ? std::atoi(argv[1]) : 10000;
   test_support::TestInstallation installation;
-  const fs::path sheets = fs::path(VACCINAZIONI_SOURCE_DIR) / "installation" / "xslt";
-  fs::create_directories(installation.directory() + "xslt");
-  fs::copy_file(sheets / "Vaccini_to_pdf.xsl",
-                installation.directory() + "xslt/Vaccini_to_pdf.xsl");
+  installation.install_style_sheets();
 
   TMainWindowState w;
   w.FUser.SetCodiceFiscale("RSSMRA60A01G482X");

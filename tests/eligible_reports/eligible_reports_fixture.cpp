@@ -12,10 +12,7 @@ namespace eligible_reports_test {
 namespace fs = std::filesystem;
 
 EligibleReportsTest::EligibleReportsTest() {
-  fs::create_directories(installation_.directory() + "xslt");
-  fs::copy_file(fs::path(VACCINAZIONI_SOURCE_DIR) / "installation/xslt/Vaccinabili_to_pdf.xsl",
-                installation_.directory() + "xslt/Vaccinabili_to_pdf.xsl",
-                fs::copy_options::overwrite_existing);
+  installation_.install_style_sheets();
 }
 
 void EligibleReportsTest::open(TTipoVaccino kind, const std::string& login,

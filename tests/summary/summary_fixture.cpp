@@ -1,6 +1,5 @@
 #include "summary/summary_fixture.h"
 
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -9,15 +8,9 @@
 #include "foundation/tools.h"
 
 namespace summary_test {
-namespace fs = std::filesystem;
 
 SummaryTest::SummaryTest() {
-  const fs::path sheets = fs::path(VACCINAZIONI_SOURCE_DIR) / "installation" / "xslt";
-  fs::create_directories(installation_.directory() + "xslt");
-  for (const char* sheet : {"Vaccini_to_pdf.xsl", "Vaccini_lista_to_pdf.xsl"}) {
-    fs::copy_file(sheets / sheet, installation_.directory() + "xslt/" + sheet,
-                  fs::copy_options::overwrite_existing);
-  }
+  installation_.install_style_sheets();
 }
 
 void SummaryTest::start_with_kind(TTipoVaccino kind) {

@@ -37,6 +37,17 @@ TestInstallation::~TestInstallation() {
   std::filesystem::remove_all(root_, ignored);
 }
 
+void TestInstallation::install_style_sheets() {
+  const std::filesystem::path sheets =
+      std::filesystem::path(VACCINAZIONI_SOURCE_DIR) / "installation" / "xslt";
+  std::filesystem::create_directories(directory() + "xslt");
+  for (const auto& entry : std::filesystem::directory_iterator(sheets)) {
+    std::filesystem::copy_file(entry.path(),
+                               directory() + "xslt/" + entry.path().filename().string(),
+                               std::filesystem::copy_options::overwrite_existing);
+  }
+}
+
 std::string TestInstallation::directory() const {
   return (root_ / "host").string() + "/";
 }

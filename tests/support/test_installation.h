@@ -26,6 +26,9 @@ class TestInstallation {
   // Copies a file of the build's bin/ (ridodove.dll, zorvapat.exe) into the installation.
   void install_from_build(const std::string& file_name);
 
+  // Copies the style sheets of the source tree (installation/xslt) into xslt/.
+  void install_style_sheets();
+
   // Sets a value of the registry file (key path as in a .reg file, without the root) and rewrites
   // it.
   void set_registry_value(const std::string& key, const std::string& name,

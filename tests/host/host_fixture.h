@@ -32,7 +32,20 @@ class HostDatabase {
 
   void set_property(const std::string& name, const std::string& value);
 
+  // Holds the database locked by this connection (BEGIN EXCLUSIVE) until
+  // unlock(): the server's reads then find it locked by another program.
+  void lock();
+  void unlock();
+
+  // Overwrites the page of the file that holds `text` with bytes that no
+  // database page has, as a failing disk leaves it, and counts a change in
+  // the file's header, as a writer does, so that a server that read the
+  // page before reads it again. Answers the page number (from 1); throws
+  // when no page holds the text.
+  int damage_page_holding(const std::string& text);
+
  private:
+  std::string file_;
   sqlite3* db_ = nullptr;
 };
 

@@ -94,13 +94,20 @@ void HostDatabase::unlock() {
 }
 
 int HostDatabase::damage_page_holding(const std::string& text) {
-  std::fstream file(file_, std::ios::in | std::ios::out | std::ios::binary);
+  const int page = host_fixture::damage_page_holding(file_, text);
+  if (page == 0)
+    throw std::runtime_error("no page of " + file_ + " holds " + text);
+  return page;
+}
+
+int damage_page_holding(const std::string& file_name, const std::string& text) {
+  std::fstream file(file_name, std::ios::in | std::ios::out | std::ios::binary);
   std::stringstream read;
   read << file.rdbuf();
   std::string bytes = read.str();
   const std::size_t at = bytes.find(text);
   if (bytes.size() < 100 || at == std::string::npos)
-    throw std::runtime_error("no page of " + file_ + " holds " + text);
+    return 0;
   // The header: the page size at offset 16 (1 for 65536), the change
   // counter at 24, both big-endian.
   const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
@@ -109,7 +116,7 @@ int HostDatabase::damage_page_holding(const std::string& text) {
     page_size = 65536;
   const std::size_t page = at / page_size;
   if (page == 0)
-    throw std::runtime_error(text + " is in the header page of " + file_);
+    throw std::runtime_error(text + " is in the header page of " + file_name);
   std::fill_n(bytes.begin() + static_cast<std::ptrdiff_t>(page * page_size), page_size, '\xA5');
   std::uint32_t changes = (std::uint32_t{byte(24)} << 24 | std::uint32_t{byte(25)} << 16 |
                            std::uint32_t{byte(26)} << 8 | byte(27)) +
@@ -120,7 +127,7 @@ int HostDatabase::damage_page_holding(const std::string& text) {
   file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   file.flush();
   if (!file)
-    throw std::runtime_error("cannot write " + file_);
+    throw std::runtime_error("cannot write " + file_name);
   return static_cast<int>(page) + 1;
 }
 

@@ -37,11 +37,7 @@ class HostDatabase {
   void lock();
   void unlock();
 
-  // Overwrites the page of the file that holds `text` with bytes that no
-  // database page has, as a failing disk leaves it, and counts a change in
-  // the file's header, as a writer does, so that a server that read the
-  // page before reads it again. Answers the page number (from 1); throws
-  // when no page holds the text.
+  // damage_page_holding on this database; throws when no page holds the text.
   int damage_page_holding(const std::string& text);
 
  private:
@@ -57,6 +53,13 @@ std::string password_hash(const std::string& password);
 inline std::string database_file(const std::string& installation_directory) {
   return installation_directory + "zorvane.db";
 }
+
+// Overwrites the page of the database file that holds `text` (the first
+// one) with bytes that no database page has, as a failing disk leaves it,
+// and counts a change in the file's header, as a writer does, so that a
+// server that read the page before reads it again. Answers the page number
+// (from 2: the first page is the header's); 0 when no page holds the text.
+int damage_page_holding(const std::string& file, const std::string& text);
 
 // string2hex of an id: two upper-case hexadecimal digits per character.
 std::string hex_key(const std::string& id);

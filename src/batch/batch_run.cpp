@@ -7,11 +7,13 @@
 
 #include "batch/batch_desktop.h"
 #include "batch/window_buttons.h"
+#include "foundation/host_watch.h"
 #include "foundation/tools.h"
 #include "main/frmAmbulatorio.h"
 #include "main/frmMain.h"
 #include "platform/secret_text.h"
 #include "session/formLogin.h"
+#include "session/login.h"
 
 namespace batch {
 namespace {
@@ -38,6 +40,9 @@ class TBatchRun {
   int RunCommand();
   bool WriteFiles(const TFileButton& button);
   int Say(const std::string& text, int status);
+  static std::string Unreadable(const HostWatch& reads) {
+    return "impossibile leggere i dati di Zorvane: " + reads.what_happened() + ".";
+  }
 
   bool Requested(TOutput output) const { return o_.files.count(output) != 0; }
   const std::string& Path(TOutput output) const { return o_.files.at(output); }
@@ -47,6 +52,7 @@ class TBatchRun {
   const TBatchStreams& s_;
   TBatchDesktop desktop_;  // installed before the window and removed after it
   TForm1 form_;
+  login::TOutcome login_ = login::TOutcome::kServerNotStarted;  // of the one attempt
   std::string comune_name_;  // the name of the given municipality code
 };
 
@@ -54,12 +60,17 @@ int TBatchRun::Run() {
   form_.SetPracticeDialog([this](TfrmDatiAmbulatorio& dialog) { return PracticeDialog(dialog); });
   if (!form_.FormCreate()) {
     // The login's boxes said why; the status tells a server that never
-    // started from credentials that were refused.
-    if (form_.FSession == nullptr || form_.FSession->pid_server() == -1)
+    // started or could not be read from credentials that were refused.
+    if (login_ == login::TOutcome::kRefused)
+      return Say("accesso rifiutato.", kLoginRefused);
+    if (login_ == login::TOutcome::kServerNotStarted)
       return Say("il server di Zorvane non si è avviato.", kServerNotStarted);
-    return Say("accesso rifiutato.", kLoginRefused);
+    return Say("impossibile leggere i dati di Zorvane.", kServerNotStarted);
   }
+  const HostWatch reads(*form_.FSession);
   const std::string refusal = HostRefusal();
+  if (!reads.intact())
+    return Say(Unreadable(reads), kServerNotStarted);
   if (!refusal.empty())
     return Say(refusal, kBadOptions);
   SetChoices();
@@ -79,13 +90,21 @@ bool TBatchRun::LoginDialog(TfrmLogin& dialog) {
     dialog.editUtente = o_.utente;
   dialog.editPassword = password_;
   platform::wipe(password_);  // the dialog hands it to the session and wipes its own
-  return dialog.OKClick();
+  const bool accepted = dialog.OKClick();
+  login_ = dialog.Outcome();
+  return accepted;
 }
 
 // The dialog opens filled from the stored code; a given code takes its
 // place; OK stores it, as the doctor's OK would.
 bool TBatchRun::PracticeDialog(TfrmDatiAmbulatorio& dialog) {
+  const HostWatch reads(*form_.FSession);
   dialog.FormActivate();
+  if (!reads.intact()) {
+    // Not written rather than written with a blank municipality.
+    s_.err << kProgram << Unreadable(reads) << '\n';
+    return false;
+  }
   if (!o_.comune.empty()) {
     dialog.edt_comune_istat.Text = o_.comune;
     dialog.edt_Comune.Text = comune_name_;

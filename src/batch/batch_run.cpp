@@ -40,9 +40,6 @@ class TBatchRun {
   int RunCommand();
   bool WriteFiles(const TFileButton& button);
   int Say(const std::string& text, int status);
-  static std::string Unreadable(const HostWatch& reads) {
-    return "impossibile leggere i dati di Zorvane: " + reads.what_happened() + ".";
-  }
 
   bool Requested(TOutput output) const { return o_.files.count(output) != 0; }
   const std::string& Path(TOutput output) const { return o_.files.at(output); }
@@ -70,7 +67,8 @@ int TBatchRun::Run() {
   const HostWatch reads(*form_.FSession);
   const std::string refusal = HostRefusal();
   if (!reads.intact())
-    return Say(Unreadable(reads), kServerNotStarted);
+    return Say("impossibile leggere i dati di Zorvane: " + reads.what_happened() + ".",
+               kServerNotStarted);
   if (!refusal.empty())
     return Say(refusal, kBadOptions);
   SetChoices();
@@ -98,13 +96,7 @@ bool TBatchRun::LoginDialog(TfrmLogin& dialog) {
 // The dialog opens filled from the stored code; a given code takes its
 // place; OK stores it, as the doctor's OK would.
 bool TBatchRun::PracticeDialog(TfrmDatiAmbulatorio& dialog) {
-  const HostWatch reads(*form_.FSession);
   dialog.FormActivate();
-  if (!reads.intact()) {
-    // Not written rather than written with a blank municipality.
-    s_.err << kProgram << Unreadable(reads) << '\n';
-    return false;
-  }
   if (!o_.comune.empty()) {
     dialog.edt_comune_istat.Text = o_.comune;
     dialog.edt_Comune.Text = comune_name_;

@@ -58,7 +58,7 @@ TOutcome Attempt(const std::string& user_name, const std::string& password, TUse
       return TOutcome::kServerNotStarted;
     }
     // The new server, before anything is asked of it.
-    const HostWatch login(session);
+    const HostWatch reads(session);
     const std::uint64_t failures = session.errori_host();
     if (!session.connetti(user_name, password)) {
       // A refusal is the host's answer; a host that failed to answer has
@@ -67,12 +67,12 @@ TOutcome Attempt(const std::string& user_name, const std::string& password, TUse
         show("ERRORE: Dati Utente o Password non riconosciuti.");
         return TOutcome::kRefused;
       }
-      ShowHostUnreadable(login);
+      ShowHostUnreadable(reads);
       return TOutcome::kHostUnreadable;
     }
     read_user(user, session);
-    if (!login.intact()) {
-      ShowHostUnreadable(login);
+    if (!reads.intact()) {
+      ShowHostUnreadable(reads);
       return TOutcome::kHostUnreadable;
     }
     if (user.Tipo() != "T") {
@@ -93,12 +93,8 @@ bool proceed(const std::string& user_name, const std::string& password, TUser& u
   return Attempt(user_name, password, user, session) == TOutcome::kAccepted;
 }
 
-std::string HostUnreadableText(const HostWatch& watch) {
-  return "ERRORE: Impossibile leggere i dati di Zorvane: " + watch.what_happened() + ".";
-}
-
 void ShowHostUnreadable(const HostWatch& watch) {
-  show(HostUnreadableText(watch));
+  show("ERRORE: Impossibile leggere i dati di Zorvane: " + watch.what_happened() + ".");
 }
 
 }  // namespace login

@@ -51,7 +51,6 @@ bool proceed(const std::string& user_name, const std::string& password, TUser& u
 // "ERRORE: Impossibile leggere i dati di Zorvane: " and what broke the reads
 // that `watch` followed, in a plain OK box. Also for the host's properties
 // that the window reads right after the login.
-std::string HostUnreadableText(const HostWatch& watch);
 void ShowHostUnreadable(const HostWatch& watch);
 
 }  // namespace login

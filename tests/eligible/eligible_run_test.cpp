@@ -454,6 +454,8 @@ TEST_F(LostHost, AtAnyRequestTheRowsKeptAreRightAndTheRunSaysItIsIncomplete) {
       kept_when_incomplete.insert(form().PazientiDS.TotalRowCount());
     }
   }
+  RecordProperty("frames", frames);
+  RecordProperty("incomplete", incomplete);
   // The loss fell in the walk at each patient, and after it at times.
   EXPECT_EQ(kept_when_incomplete, (std::set<std::size_t>{0, 1, 2, 3}));
   EXPECT_LT(incomplete, frames);

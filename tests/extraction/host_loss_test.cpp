@@ -272,6 +272,7 @@ TEST_F(ExtractionTest, ADamagedPageOfThePatientsStopsTheRunAtItsFirstPatient) {
   ASSERT_GE(kept.size(), 1u);
   ASSERT_LT(kept.size(), 20u);
   EXPECT_EQ(result.rows_walked, static_cast<int>(kept.size()) + 1);
+  RecordProperty("rows_kept_of_40", static_cast<int>(kept.size()));
   // Every row kept is the row of the complete run, identity and all.
   for (std::size_t i = 0; i < kept.size(); ++i)
     EXPECT_EQ(kept[i], complete[i]) << "row " << i;

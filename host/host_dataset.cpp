@@ -325,6 +325,10 @@ std::string Dataset::call_method(HostStore& store, const std::string& method,
 }
 
 void Dataset::load(HostStore& store, const std::string& text) {
+  // The rows before go first, so that a load that fails leaves none.
+  cells_.clear();
+  rows_ = 0;
+  current_ = 0;
   Criteria criteria(text);
   Selection s;
   switch (layout_.kind) {
@@ -342,17 +346,21 @@ void Dataset::load(HostStore& store, const std::string& text) {
       s = select_professional(layout_, criteria);
       break;
   }
-  cells_.clear();
-  rows_ = 0;
-  current_ = 0;
   Query q = store.query(s.sql);
   for (const std::string& parameter : s.parameters)
     q.bind(parameter);
   const int columns = static_cast<int>(layout_.columns.size());
-  while (q.next()) {
-    for (int i = 0; i < columns; ++i)
-      cells_.emplace_back(q.view(i));
-    ++rows_;
+  try {
+    while (q.next()) {
+      for (int i = 0; i < columns; ++i)
+        cells_.emplace_back(q.view(i));
+      ++rows_;
+    }
+  } catch (const HostError&) {
+    // A load that failed half way leaves no rows, not the first half.
+    cells_.clear();
+    rows_ = 0;
+    throw;
   }
   if (rows_ > 0)
     current_ = 1;

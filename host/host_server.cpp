@@ -8,6 +8,8 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "platform/host_answers.h"
+
 namespace host {
 namespace {
 
@@ -275,15 +277,21 @@ std::string HostServer::termina(const Args&) {
   return "";
 }
 
+// A request that makes another record current leaves none current until it
+// has one: whatever fails on the way (a missing patient, a key that is no
+// key, a database locked or damaged), the previous record must not be read
+// back as if it were the one asked for.
+void HostServer::clear_current() {
+  current_ = Current::kNone;
+  patient_.clear();
+}
+
 std::string HostServer::select_single(const Args& args) {
+  clear_current();
   Query q = store().query(patient_select() + " WHERE id_paziente_zd = ?");
   q.bind(decode_key(args[0]));
-  if (!q.next()) {
-    // The previous patient must not stay current: a vaccination whose patient
-    // is missing would otherwise be read back with another person's data.
-    current_ = Current::kNone;
-    throw HostError("paziente non trovato: " + args[0]);
-  }
+  if (!q.next())
+    throw HostError(std::string(host_answers::kPatientNotFound) + args[0]);
   patient_ = read_record(q);
   current_ = Current::kPatient;
   return "";
@@ -293,6 +301,9 @@ std::string HostServer::select_single(const Args& args) {
 // tipo_di_convenzione=S (any letter case), non_deceduti and non_revocati (no
 // death or revocation on or before D; any at all without alla_data).
 std::string HostServer::carica(const Args& args) {
+  clear_current();
+  list_.clear();
+  list_position_ = 0;
   Criteria criteria(args[0]);
   criteria.allow_only(
       {"titolare", "alla_data", "tipo_di_convenzione", "non_deceduti", "non_revocati"});
@@ -334,13 +345,16 @@ std::string HostServer::carica(const Args& args) {
                        : " ORDER BY cognome COLLATE alfabetico, nome COLLATE alfabetico, "
                          "id_paziente_zd";
 
-  list_.clear();
   Query q = store().query(sql);
   for (const std::string& p : parameters)
     q.bind(p);
-  while (q.next())
-    list_.push_back(read_record(q));
-  list_position_ = 0;
+  try {
+    while (q.next())
+      list_.push_back(read_record(q));
+  } catch (const HostError&) {
+    list_.clear();  // no half list to walk
+    throw;
+  }
   if (!list_.empty()) {
     patient_ = list_.front();
     current_ = Current::kPatient;
@@ -349,8 +363,9 @@ std::string HostServer::carica(const Args& args) {
 }
 
 std::string HostServer::skip(const Args&) {
+  clear_current();
   if (list_position_ + 1 >= list_.size())
-    throw HostError("fine della lista dei pazienti");
+    throw HostError(std::string(host_answers::kEndOfList));
   patient_ = list_[++list_position_];
   current_ = Current::kPatient;
   return "";

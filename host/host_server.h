@@ -46,6 +46,7 @@ class HostServer {
 
   HostStore& store();
   void require_login() const;
+  void clear_current();
   std::string new_handle();
   Dataset& object(const std::string& handle);
 

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <ctime>
+#include <filesystem>
 #include <memory>
 
 #include "host/alphabetical_order.h"
@@ -41,6 +42,44 @@ bool only_blank(const char* tail) {
     }
   }
   return true;
+}
+
+// True for the result codes of the database file itself rather than of a
+// statement: locked by another program, damaged, not a database, or not
+// readable.
+bool is_storage_error(int rc) {
+  switch (rc & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+    case SQLITE_IOERR:
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// An error of the database file, worded by what it means to whoever reads
+// the answer, with SQLite's own text after it.
+HostError storage_error(sqlite3* db, int rc) {
+  const std::string message = sqlite3_errmsg(db);
+  switch (rc & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      return HostError("database bloccato da un altro programma: " + message);
+    case SQLITE_CORRUPT:
+      return HostError("database danneggiato: " + message);
+    case SQLITE_NOTADB:
+    case SQLITE_IOERR:
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+      return HostError("database illeggibile: " + message);
+    default:
+      return HostError("errore del database: " + message);
+  }
 }
 
 int stop_after_deadline(void* limit) {
@@ -116,8 +155,7 @@ bool Query::next() {
     return true;
   if (rc == SQLITE_DONE)
     return false;
-  throw HostError(std::string("errore del database: ") +
-                  sqlite3_errmsg(sqlite3_db_handle(statement_)));
+  throw storage_error(sqlite3_db_handle(statement_), rc);
 }
 
 std::string_view Query::view(int column) const {
@@ -136,6 +174,10 @@ int Query::columns() const {
 }
 
 HostStore::HostStore(const std::string& path) : time_limit_(kSqlIntoTimeLimit) {
+  // SQLite words a missing file as one it cannot open.
+  std::error_code error;
+  if (!std::filesystem::exists(path, error) && !error)
+    throw HostError("database non trovato: " + path);
   int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr);
   if (rc != SQLITE_OK) {
     sqlite3_close(db_);
@@ -146,7 +188,7 @@ HostStore::HostStore(const std::string& path) : time_limit_(kSqlIntoTimeLimit) {
     std::string message = db_ != nullptr ? sqlite3_errmsg(db_) : "memoria esaurita";
     sqlite3_close(db_);
     db_ = nullptr;
-    throw HostError("database non disponibile: " + path + ": " + message);
+    throw HostError("database illeggibile: " + path + ": " + message);
   }
   sqlite3_busy_timeout(db_, 2000);
   sqlite3_limit(db_, SQLITE_LIMIT_LENGTH, kMaxValueBytes);
@@ -169,10 +211,10 @@ Query HostStore::query(const std::string& sql) {
   if (found != statements_.end())
     return Query(found->second);
   sqlite3_stmt* statement = nullptr;
-  if (sqlite3_prepare_v3(db_, sql.c_str(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT,
-                         &statement, nullptr) != SQLITE_OK) {
-    throw HostError(std::string("errore del database: ") + sqlite3_errmsg(db_));
-  }
+  const int rc = sqlite3_prepare_v3(db_, sql.c_str(), static_cast<int>(sql.size()),
+                                    SQLITE_PREPARE_PERSISTENT, &statement, nullptr);
+  if (rc != SQLITE_OK)
+    throw storage_error(db_, rc);
   statements_.emplace(sql, statement);
   return Query(statement);
 }
@@ -232,6 +274,8 @@ std::string HostStore::sql_into(std::string_view statement) {
     rc = sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size()), &raw, &tail);
   }
   std::unique_ptr<sqlite3_stmt, StatementDeleter> prepared(raw);
+  if (is_storage_error(rc))
+    throw storage_error(db_, rc);
   if (rc != SQLITE_OK)
     throw HostError(std::string("errore SQL: ") + sqlite3_errmsg(db_));
   if (prepared == nullptr)
@@ -247,6 +291,8 @@ std::string HostStore::sql_into(std::string_view statement) {
   }
   if (rc == SQLITE_DONE)
     return "";
+  if (is_storage_error(rc))
+    throw storage_error(db_, rc);
   if (rc != SQLITE_ROW)
     throw HostError(std::string("errore SQL: ") + sqlite3_errmsg(db_));
   const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(prepared.get(), 0));

@@ -32,7 +32,10 @@ class Query {
   Query& operator=(const Query&) = delete;
 
   Query& bind(std::string_view value);
-  // Steps to the next row; false when there is none. Raises HostError on failure.
+  // Steps to the next row; false when there is none. Raises HostError on
+  // failure, worded by what failed: "database bloccato da un altro
+  // programma: ", "database danneggiato: ", "database illeggibile: " or
+  // "errore del database: ", then SQLite's own text.
   bool next();
   // Column i of the current row as text; NULL gives an empty text.
   std::string text(int column) const;
@@ -47,7 +50,9 @@ class Query {
 class HostStore {
  public:
   // Opens the database (read-write so that options can be stored; read-only
-  // when the file cannot be written). Raises HostError when it cannot be opened.
+  // when the file cannot be written). Raises HostError when it cannot be
+  // opened: "database non trovato: " and the path when the file is missing,
+  // "database illeggibile: ..." when it cannot be read or is no database.
   explicit HostStore(const std::string& path);
   ~HostStore();
   HostStore(const HostStore&) = delete;

@@ -404,7 +404,7 @@ Stato di uscita
   2  opzioni errate, o una scelta che l'host non offre
   3  accesso rifiutato, o utente non titolare
   4  un file non è stato scritto (gli altri sì)
-  5  impossibile avviare il server di Zorvane
+  5  impossibile avviare il server di Zorvane o leggerne i dati
   6  estrazione incompleta: nessun file scritto
 
 Esempio, sulla pratica dimostrativa di scripts/demo:

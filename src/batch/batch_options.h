@@ -34,7 +34,7 @@ enum TExitStatus : int {
   kBadOptions = 2,            // the command line, or a choice the host does not offer
   kLoginRefused = 3,          // credentials refused, or not a titolare
   kOutputNotWritten = 4,      // a file was not written (the others were attempted)
-  kServerNotStarted = 5,      // the host server could not be started
+  kServerNotStarted = 5,      // the host server could not be started, or not read
   kExtractionIncomplete = 6,  // the extraction did not end: no file written
 };
 

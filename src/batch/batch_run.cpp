@@ -7,11 +7,13 @@
 
 #include "batch/batch_desktop.h"
 #include "batch/window_buttons.h"
+#include "foundation/host_watch.h"
 #include "foundation/tools.h"
 #include "main/frmAmbulatorio.h"
 #include "main/frmMain.h"
 #include "platform/secret_text.h"
 #include "session/formLogin.h"
+#include "session/login.h"
 
 namespace batch {
 namespace {
@@ -47,6 +49,7 @@ class TBatchRun {
   const TBatchStreams& s_;
   TBatchDesktop desktop_;  // installed before the window and removed after it
   TForm1 form_;
+  login::TOutcome login_ = login::TOutcome::kServerNotStarted;  // of the one attempt
   std::string comune_name_;  // the name of the given municipality code
 };
 
@@ -54,12 +57,18 @@ int TBatchRun::Run() {
   form_.SetPracticeDialog([this](TfrmDatiAmbulatorio& dialog) { return PracticeDialog(dialog); });
   if (!form_.FormCreate()) {
     // The login's boxes said why; the status tells a server that never
-    // started from credentials that were refused.
-    if (form_.FSession == nullptr || form_.FSession->pid_server() == -1)
+    // started or could not be read from credentials that were refused.
+    if (login_ == login::TOutcome::kRefused)
+      return Say("accesso rifiutato.", kLoginRefused);
+    if (login_ == login::TOutcome::kServerNotStarted)
       return Say("il server di Zorvane non si è avviato.", kServerNotStarted);
-    return Say("accesso rifiutato.", kLoginRefused);
+    return Say("impossibile leggere i dati di Zorvane.", kServerNotStarted);
   }
+  const HostWatch reads(*form_.FSession);
   const std::string refusal = HostRefusal();
+  if (!reads.intact())
+    return Say("impossibile leggere i dati di Zorvane: " + reads.what_happened() + ".",
+               kServerNotStarted);
   if (!refusal.empty())
     return Say(refusal, kBadOptions);
   SetChoices();
@@ -79,7 +88,9 @@ bool TBatchRun::LoginDialog(TfrmLogin& dialog) {
     dialog.editUtente = o_.utente;
   dialog.editPassword = password_;
   platform::wipe(password_);  // the dialog hands it to the session and wipes its own
-  return dialog.OKClick();
+  const bool accepted = dialog.OKClick();
+  login_ = dialog.Outcome();
+  return accepted;
 }
 
 // The dialog opens filled from the stored code; a given code takes its

@@ -1,5 +1,6 @@
 #include "campaign/vaccine_kinds.h"
 
+#include "foundation/host_watch.h"
 #include "foundation/tools.h"
 
 namespace vaccine_kinds {
@@ -88,15 +89,12 @@ std::string KindVaccineCodes(const KindCodeSource& source, TTipoVaccino kind) {
   std::string& cached = source.cache[kind];
   if (!tools::is_blank(cached))
     return cached;
-  Tzd_wrap_zorvapat& session = source.session;
-  const int restarts = session.riavvii();
+  const HostWatch host(source.session);
   std::string codes = ComputeCodes(source, kind);
-  // A server started again, or lost, may have missed a query, and the list
-  // would then be the fixed one for good: keep it only when the host was
-  // there throughout.
-  const bool host_was_there =
-      session.riavvii() == restarts && session.is_connesso() && session.pid_server() > 0;
-  if (host_was_there)
+  // A server started again or lost, or a query that failed (a database
+  // locked), may have missed a code, and the list would then be the fixed
+  // one for good: keep it only when the host answered throughout.
+  if (host.intact())
     cached = codes;
   return codes;
 }

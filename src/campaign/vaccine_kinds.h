@@ -10,9 +10,9 @@
 //   3. the kind's fixed list.
 // The list is computed at its first use and kept in the window's cache for
 // the rest of the program, so later extractions send no query. A list
-// computed while the server was started again or the connection was lost is
-// used but not kept, because the host could not answer it: the next use asks
-// again.
+// computed while the server was started again, the connection was lost or
+// a query failed (the database locked) is used but not kept, because the
+// host could not answer it: the next use asks again.
 #ifndef VACCINAZIONI_CAMPAIGN_VACCINE_KINDS_H_
 #define VACCINAZIONI_CAMPAIGN_VACCINE_KINDS_H_
 
@@ -49,7 +49,8 @@ struct KindCodeSource {
 };
 
 // The kind's code list: the cached one, or computed from the sources above
-// (and cached unless the session was restarted or lost meanwhile). Never
+// (and cached unless a query failed or the session was restarted or lost
+// meanwhile). Never
 // blank for a kind of the enumeration; "" for any other value.
 std::string KindVaccineCodes(const KindCodeSource& source, TTipoVaccino kind);
 

@@ -7,6 +7,7 @@
 #include "extraction/risk_codes.h"
 #include "foundation/tools.h"
 #include "platform/desktop.h"
+#include "platform/host_answers.h"
 #include "platform/text.h"
 
 namespace extraction {
@@ -60,7 +61,7 @@ struct TPatient {
 // One run: the moment it began and its host calls, in the order below.
 class TEligibleRun {
  public:
-  TEligibleRun(TMainWindowState& window, const THostWatch& watch)
+  TEligibleRun(TMainWindowState& window, THostWatch& watch)
       : w_(window), session_(*window.FSession), watch_(watch) {}
 
   TCommandResult Run();
@@ -93,7 +94,7 @@ class TEligibleRun {
 
   TMainWindowState& w_;
   Tzd_wrap_zorvapat& session_;
-  const THostWatch& watch_;
+  THostWatch& watch_;
   platform::TDateTime now_ = 0;
 };
 
@@ -117,9 +118,15 @@ TCommandResult TEligibleRun::Run() {
       w_.btn_vaccinabili.Caption = std::to_string(i) + " di " + std::to_string(patients);
       platform::desktop().process_events();
       ++result.rows_walked;
-      // A failing skip ends the walk; so does a lost server, whose patient
-      // list went with it.
-      if (Walk() == TOutcome::kLost || !session_.skip() || !watch_.Intact())
+      if (Walk() == TOutcome::kLost)
+        break;
+      // A failing skip ends the walk. Only the skip after the last patient
+      // may find the end of the list; any other failure leaves the list
+      // unwalked, or walked by a server that lost it.
+      const bool skipped = session_.skip();
+      if (!skipped && i == patients)
+        watch_.Accept("skip", host_answers::kEndOfList);
+      if (!skipped || !watch_.Intact())
         break;
     }
   }
@@ -139,6 +146,10 @@ TEligibleRun::TOutcome TEligibleRun::Walk() {
   }
   TPatient p;
   ReadPatient(p);
+  // A patient read across a failure is not judged: its judgement would ask
+  // a failing host again for each rule.
+  if (!watch_.Intact())
+    return TOutcome::kLost;
   if (fascia::OverAgeLimit(w_.FTipoVaccino, p.birth, now_)) {
     p.category = kByAge;
     p.found = true;
@@ -275,12 +286,10 @@ TRow TEligibleRun::MakeRow(const TPatient& p) {
 }  // namespace
 
 TCommandResult ExtractEligible(TMainWindowState& w) {
-  const THostWatch watch(*w.FSession);
+  THostWatch watch(*w.FSession);
   TCommandResult result = TEligibleRun(w, watch).Run();
-  if (result.outcome == TCommandOutcome::kIncomplete) {
-    THostWatch::ReportIncomplete();
-    result.message = kIncompleteText;
-  }
+  if (result.outcome == TCommandOutcome::kIncomplete)
+    result.message = watch.ReportIncomplete();
   return result;
 }
 

@@ -19,8 +19,7 @@
 // Leaves: PazientiDS holding the kept rows (FNumPazienti of them), the
 // eligible grid in front, "Stampa..." and "Salva Excel..." enabled even when
 // no patient was kept, btn_vaccinabili captioned as before, the host's
-// patient list positioned after the last patient walked. A list that cannot
-// be loaded gives an empty table.
+// patient list positioned after the last patient walked.
 // Shows: nothing while the host answers. During the run btn_vaccinabili
 // counts the patients ("1 di N" to "N di N") and events are processed after
 // each caption, so the window repaints while it takes no input; the wait
@@ -28,9 +27,12 @@
 // Host objects: the exemptions, problems and vaccinations of each patient
 // are loaded into host datasets that are destroyed before the next patient,
 // whatever happens.
-// On a lost host: the patient in progress gets no row, the walk stops, the
-// rows before stay, and one box captioned "Estrazione incompleta" asks to
-// repeat the run; the result is then kIncomplete.
+// On a host that fails (lost, hung, restarted, or any request answered with
+// an error other than the end of the list after the last patient): the
+// patient in progress gets no row, the walk stops, the rows before stay,
+// and one box captioned "Estrazione incompleta" says what happened and asks
+// to repeat the run; the result is then kIncomplete. A patient list that
+// cannot be loaded is such a failure, not an empty list.
 #ifndef VACCINAZIONI_EXTRACTION_ELIGIBLE_EXTRACTION_H_
 #define VACCINAZIONI_EXTRACTION_ELIGIBLE_EXTRACTION_H_
 

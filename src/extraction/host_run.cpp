@@ -1,5 +1,7 @@
 #include "extraction/host_run.h"
 
+#include <cctype>
+
 #include "foundation/tools.h"
 #include "platform/desktop.h"
 
@@ -24,22 +26,28 @@ void THostObject::destroy() {
   session_.destroy_object(handle_);
 }
 
-THostWatch::THostWatch(Tzd_wrap_zorvapat& session) : session_(session) {
-  session_.verifica_connessione();
-  restarts_ = session_.riavvii();
-  server_ = session_.pid_server();
+namespace {
+
+Tzd_wrap_zorvapat& Checked(Tzd_wrap_zorvapat& session) {
+  session.verifica_connessione();
+  return session;
 }
 
-bool THostWatch::Intact() const {
-  // A request whose server died fails before the restart, which only the
-  // next request makes: the process id tells that at once.
-  return session_.riavvii() == restarts_ && session_.pid_server() == server_ &&
-         session_.is_connesso();
+}  // namespace
+
+THostWatch::THostWatch(Tzd_wrap_zorvapat& session) : watch_(Checked(session)) {}
+
+std::string THostWatch::IncompleteText() const {
+  std::string cause = watch_.what_happened();
+  cause[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(cause[0])));
+  return cause +
+         " durante l'estrazione: le righe estratte sono incomplete.\nRipetere l'estrazione.";
 }
 
-void THostWatch::ReportIncomplete() {
-  tools::message_box(kIncompleteText, kIncompleteCaption,
-                     platform::MB_OK | platform::MB_ICONWARNING);
+std::string THostWatch::ReportIncomplete() const {
+  std::string text = IncompleteText();
+  tools::message_box(text, kIncompleteCaption, platform::MB_OK | platform::MB_ICONWARNING);
+  return text;
 }
 
 std::string HostDate(platform::TDateTime date) {

@@ -1,27 +1,32 @@
 // What a run over the host needs besides its own rows: the host objects it
 // creates, released when the run ends whatever happens, and a watch on the
-// session that tells whether the host server was lost on the way.
+// session that tells whether the host failed on the way.
 //
-// Why the watch: when the server process ends in the middle of a run, the
-// session starts a new one and logs in again by itself. The new server's
-// current record is the logged-in doctor and it knows none of the run's
-// dataset handles, so the reads that follow answer the doctor's data or
-// empty texts. A run stops at the first row during which that happened,
-// keeps the rows completed before, and says once that it must be repeated.
+// Why the watch: a failed request answers an empty text, and when the
+// server process ends in the middle of a run the session starts a new one
+// and logs in again by itself. The new server's current record is the
+// logged-in doctor and it knows none of the run's dataset handles; a server
+// whose query failed (a database locked or damaged) may leave the previous
+// patient current. The reads that follow answer the doctor's data, another
+// patient's, or empty texts. A run stops at the first row during which any
+// request failed, except the host's normal answers (the end of the patient
+// list, a patient the host no longer has), keeps the rows completed
+// before, and says once what happened and that it must be repeated.
 #ifndef VACCINAZIONI_EXTRACTION_HOST_RUN_H_
 #define VACCINAZIONI_EXTRACTION_HOST_RUN_H_
 
-#include <sys/types.h>
-
 #include <string>
+#include <string_view>
 
 #include "form/controls.h"
+#include "foundation/host_watch.h"
 #include "foundation/zd_wrap_zorvapat.h"
 #include "platform/clock.h"
 
 namespace extraction {
 
-// Caption and text of the box that ends an incomplete run.
+// Caption and text of the box that ends an incomplete run; the text when the
+// connection was lost. IncompleteText words the other causes alike.
 inline constexpr const char* kIncompleteCaption = "Estrazione incompleta";
 inline constexpr const char* kIncompleteText =
     "La connessione con il server di Zorvane si è interrotta durante l'estrazione: "
@@ -49,23 +54,27 @@ class THostObject {
 
 // The session as a run found it. Built before the run's first request: it
 // checks the connection (a server that died while the program was idle is
-// started again here, which is no loss for the run) and notes the restart
-// count and the server process.
+// started again here, which is no loss for the run), then watches.
 class THostWatch {
  public:
   explicit THostWatch(Tzd_wrap_zorvapat& session);
 
-  // True while the server the run began with is still serving it: not
-  // started again, its process still there, the session logged in.
-  bool Intact() const;
+  // True while every request of the run was answered by the server the run
+  // began with (HostWatch).
+  bool Intact() const { return watch_.intact(); }
+  // The failure just met is the normal answer of `member` that begins with
+  // `answer` (host_answers); false, and the run is broken, otherwise.
+  bool Accept(std::string_view member, std::string_view answer) {
+    return watch_.accept(member, answer);
+  }
 
-  // Shows the system-modal box that the run must be repeated.
-  static void ReportIncomplete();
+  // The text of the box: what happened, then that the run must be repeated.
+  std::string IncompleteText() const;
+  // Shows the system-modal box and answers its text.
+  std::string ReportIncomplete() const;
 
  private:
-  Tzd_wrap_zorvapat& session_;
-  int restarts_;
-  pid_t server_;
+  HostWatch watch_;
 };
 
 // How the host writes dates, in its attributes and its filters.

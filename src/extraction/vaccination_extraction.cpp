@@ -7,6 +7,7 @@
 #include "extraction/host_run.h"
 #include "foundation/tools.h"
 #include "platform/desktop.h"
+#include "platform/host_answers.h"
 #include "platform/text.h"
 
 namespace extraction {
@@ -30,7 +31,7 @@ constexpr int kDescriptionLength = 60;
 // prescriber cache. The host calls of a row are made in the order below.
 class TVaccinationRun {
  public:
-  TVaccinationRun(TMainWindowState& window, const THostWatch& watch);
+  TVaccinationRun(TMainWindowState& window, THostWatch& watch);
 
   TCommandResult Run();
 
@@ -63,7 +64,7 @@ class TVaccinationRun {
 
   TMainWindowState& w_;
   Tzd_wrap_zorvapat& session_;
-  const THostWatch& watch_;
+  THostWatch& watch_;
   // Noted at the start: the window takes no input meanwhile, but the run
   // must not depend on that.
   const bool solo_asl_;
@@ -75,7 +76,7 @@ class TVaccinationRun {
   std::string prescriber_fiscal_code_;
 };
 
-TVaccinationRun::TVaccinationRun(TMainWindowState& window, const THostWatch& host_watch)
+TVaccinationRun::TVaccinationRun(TMainWindowState& window, THostWatch& host_watch)
     : w_(window),
       session_(*window.FSession),
       watch_(host_watch),
@@ -140,7 +141,13 @@ TVaccinationRun::TRowOutcome TVaccinationRun::Walk(int i) {
   if (!w_.IsSelectedKindVaccine(code))
     return Skipped();
   const std::string key = tools::string2hex(RowAttribute("id_paziente_zd"));
-  session_.select_single(key);
+  // A vaccination whose patient the host no longer has is read on with no
+  // patient current; any other failure leaves a patient current that may
+  // not be this one.
+  if (!session_.select_single(key) &&
+      !watch_.Accept("select_single", host_answers::kPatientNotFound)) {
+    return TRowOutcome::kLost;
+  }
   std::optional<platform::TDateTime> given = Retained();
   if (!given)
     return Skipped();
@@ -287,12 +294,10 @@ std::string TVaccinationRun::SecondDose(const std::string& key, platform::TDateT
 }  // namespace
 
 TCommandResult ExtractVaccinations(TMainWindowState& w) {
-  const THostWatch watch(*w.FSession);
+  THostWatch watch(*w.FSession);
   TCommandResult result = TVaccinationRun(w, watch).Run();
-  if (result.outcome == TCommandOutcome::kIncomplete) {
-    THostWatch::ReportIncomplete();
-    result.message = kIncompleteText;
-  }
+  if (result.outcome == TCommandOutcome::kIncomplete)
+    result.message = watch.ReportIncomplete();
   return result;
 }
 

@@ -21,9 +21,12 @@
 // the host rows ("1 di N" to "N di N", skipped rows included) and events are
 // processed after each; the wait cursor is on from the emptying of the table
 // to the end.
-// On a lost host: the row in progress is dropped, the walk stops, the rows
-// before stay, and one box captioned "Estrazione incompleta" asks to repeat
-// the run; the result is then kIncomplete.
+// On a host that fails (lost, hung, restarted, or any request answered with
+// an error other than a patient the host no longer has): the row in
+// progress is dropped, the walk stops, the rows before stay, and one box
+// captioned "Estrazione incompleta" says what happened and asks to repeat
+// the run; the result is then kIncomplete. A failed load of the period's
+// vaccinations is such a failure, not an empty period.
 #ifndef VACCINAZIONI_EXTRACTION_VACCINATION_EXTRACTION_H_
 #define VACCINAZIONI_EXTRACTION_VACCINATION_EXTRACTION_H_
 

@@ -1,7 +1,9 @@
 #include "foundation/zd_wrap_zorvapat.h"
 
+#include <algorithm>
 #include <climits>
 #include <stdexcept>
+#include <utility>
 
 #include "foundation/tools.h"
 #include "foundation/zd_tools.h"
@@ -62,6 +64,17 @@ int intero(const std::string& testo) {
   return static_cast<int>(valore);
 }
 
+// The message of the exception in flight; only inside a handler.
+std::string testo_eccezione() {
+  try {
+    throw;
+  } catch (const std::exception& e) {
+    return e.what();
+  } catch (...) {
+    return "errore sconosciuto";
+  }
+}
+
 }  // namespace
 
 Tzd_wrap_zorvapat::Tzd_wrap_zorvapat() {
@@ -108,8 +121,56 @@ pid_t Tzd_wrap_zorvapat::pid_server() const {
 std::string Tzd_wrap_zorvapat::chiama(std::string_view membro,
                                       const std::vector<std::string>& argomenti) {
   if (ole_zorvapat == nullptr)
-    throw std::logic_error("oggetto server non assegnato");
+    throw platform::ZorvaneServerError("oggetto server non assegnato", true);
   return ole_zorvapat->call(membro, argomenti);
+}
+
+void Tzd_wrap_zorvapat::nota_errore(std::string_view membro) {
+  using TTipo = TErroreHost::TTipo;
+  try {
+    throw;
+  } catch (const platform::ZorvaneServerError& e) {
+    TTipo tipo = e.timed_out()     ? TTipo::kTempoScaduto
+                 : e.server_lost() ? TTipo::kServerPerso
+                                   : TTipo::kRisposta;
+    nota_errore(tipo, membro, e.what());
+  } catch (...) {
+    // An answer the session could not use (a row count that is no number).
+    nota_errore(TTipo::kRisposta, membro, testo_eccezione());
+  }
+}
+
+void Tzd_wrap_zorvapat::nota_errore(TErroreHost::TTipo tipo, std::string_view membro,
+                                    std::string testo) {
+  ++errori_host_;
+  ultimo_errore_.tipo = tipo;
+  ultimo_errore_.membro = membro;
+  ultimo_errore_.testo = std::move(testo);
+  for (auto& [dopo, primo] : osservati_) {
+    if (primo.tipo == TErroreHost::TTipo::kNessuno && errori_host_ > dopo)
+      primo = ultimo_errore_;
+  }
+}
+
+void Tzd_wrap_zorvapat::osserva_errori(std::uint64_t dopo) {
+  osservati_.emplace_back(dopo, TErroreHost());
+}
+
+void Tzd_wrap_zorvapat::fine_osservazione(std::uint64_t dopo) {
+  const auto osservato = std::find_if(osservati_.begin(), osservati_.end(),
+                                      [dopo](const auto& o) { return o.first == dopo; });
+  if (osservato != osservati_.end())
+    osservati_.erase(osservato);
+}
+
+const Tzd_wrap_zorvapat::TErroreHost& Tzd_wrap_zorvapat::primo_errore_dopo(
+    std::uint64_t dopo) const {
+  static const TErroreHost nessuno;
+  for (const auto& [numero, primo] : osservati_) {
+    if (numero == dopo)
+      return primo;
+  }
+  return nessuno;
 }
 
 void Tzd_wrap_zorvapat::traccia(const std::string& riga) {
@@ -139,11 +200,18 @@ bool Tzd_wrap_zorvapat::init(const std::string& nome, const std::string& paramet
     ole_zorvapat.reset();  // the earlier server object, if any, ends here
     ole_zorvapat = std::make_unique<platform::ZorvaneServer>(
         zd_tools::appl_directory() + "zorvapat.exe", tempo_limite_);
+  } catch (...) {
+    nota_errore(TErroreHost::TTipo::kAvvioFallito, "new", testo_eccezione());
+    registra_messaggio(nome_operazione("init") + ": eccezione", zd_tools::kError);
+    return false;
+  }
+  try {
     traccia("ole_zorvapat := CreateOleObject('Zorvane.Server');");
     chiama("new", {});
     traccia("ole_zorvapat.new();");
     return true;
   } catch (...) {
+    nota_errore("new");
     registra_messaggio(nome_operazione("init") + ": eccezione", zd_tools::kError);
     return false;
   }
@@ -174,6 +242,7 @@ bool Tzd_wrap_zorvapat::connetti(const std::string& u, std::string_view p) {
     connesso = true;
   } catch (...) {
     cancella_argomenti();
+    nota_errore("connetti");
     registra_messaggio(nome_operazione("connetti") + ": eccezione", zd_tools::kError);
     return false;
   }
@@ -246,6 +315,7 @@ bool Tzd_wrap_zorvapat::is_on() {
     traccia("ole_zorvapat.get_error();");
     return true;
   } catch (...) {
+    nota_errore("get_error");
     return false;
   }
 }
@@ -293,6 +363,7 @@ bool Tzd_wrap_zorvapat::sonda_con_richiesta(std::string_view membro,
   } catch (...) {
     // The request's answer, if any comes, is dropped: a server that failed
     // the probe is replaced before anything else is asked of it.
+    nota_errore("get_error");
     return false;
   }
 }
@@ -321,6 +392,7 @@ std::string Tzd_wrap_zorvapat::richiesta(std::string_view membro,
     traccia(riga_traccia(membro, argomenti, &risultato));
     return risultato;
   } catch (...) {
+    nota_errore(membro);
     registra_messaggio(std::string("Tzd_wrap_zorvapat.").append(membro) + "(): eccezione",
                        zd_tools::kError);
     return "";
@@ -337,6 +409,7 @@ bool Tzd_wrap_zorvapat::richiesta_senza_risultato(std::string_view membro,
     traccia(riga_traccia(membro, argomenti, nullptr));
     return true;
   } catch (...) {
+    nota_errore(membro);
     registra_messaggio(std::string("Tzd_wrap_zorvapat.").append(membro) + "(): eccezione",
                        zd_tools::kError);
     return false;
@@ -358,6 +431,7 @@ int Tzd_wrap_zorvapat::carica(const std::string& criteri, const std::string& ord
     traccia(riga_traccia("carica", {criteri, ordine}, &testo));
     return righe;
   } catch (...) {
+    nota_errore("carica");
     registra_messaggio(nome_operazione("carica") + ": eccezione", zd_tools::kError);
     return 0;
   }
@@ -403,14 +477,18 @@ std::string Tzd_wrap_zorvapat::call_method_pipe(const std::string& handle,
       return "";
     traccia(riga_traccia("call_method_pipe", argomenti, &risultato));
   } catch (...) {
+    nota_errore("call_method_pipe");
     registra_messaggio(nome() + ": eccezione", zd_tools::kError);
     return "";
   }
   if (metodo == "carica" || metodo == "rowcount") {
-    // The answer must be a row count; it is returned even when it is not.
+    // The answer must be a row count; it is returned even when it is not,
+    // and counts as a failure.
     tools::pop_last_error();
     tools::string2int(risultato, 10);
     if (tools::is_blank(risultato) || !tools::pop_last_error().empty()) {
+      nota_errore(TErroreHost::TTipo::kRisposta, "call_method_pipe",
+                  "numero di righe non valido: " + risultato);
       registra_messaggio(nome() + ": eccezione: " + "\r\n" + "s_handle = " + handle + "\r\n" +
                              "s_metodo = " + metodo + "\r\n" + "s_lista_parametri = " + parametri,
                          zd_tools::kError);

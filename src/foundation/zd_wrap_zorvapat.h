@@ -6,7 +6,10 @@
 // has gone away.
 //
 // No request raises: a failed request answers an empty text, false or 0,
-// and records its message (see registra_messaggio).
+// and records its message (see registra_messaggio). The session also keeps
+// what the host failed (errori_host), so that a caller can tell an empty
+// value from a failure, and the host's normal answers (the end of the
+// patient list) from an error of its storage or a server that is gone.
 //
 // A request costs one round trip: the frame of the probe (get_error) and the
 // frame of the request travel in one write, and the request's answer is read
@@ -23,6 +26,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "foundation/zd_wrap_log.h"
@@ -31,6 +35,22 @@
 
 class Tzd_wrap_zorvapat {
  public:
+  // One failure met with the host: a request that the server answered with
+  // an error, or a server call that found the server gone, hung or unable
+  // to start.
+  struct TErroreHost {
+    enum class TTipo {
+      kNessuno,       // nothing failed
+      kRisposta,      // the server answered an error (or an answer of no use): testo is its text
+      kServerPerso,   // the server process ended, or there was none
+      kTempoScaduto,  // no answer within the time limit: the server was ended
+      kAvvioFallito,  // the server could not be started
+    };
+    TTipo tipo = TTipo::kNessuno;
+    std::string membro;  // the server call that met it ("select_single", "get_error", ...)
+    std::string testo;   // the server's own text, or what the session saw
+  };
+
   // Creates the trace log (prefix "ZORVAPAT_", file log_directory() + "zorvapat.log").
   Tzd_wrap_zorvapat();
   // Logs out, releases the server object (its process ends) and stops the log.
@@ -80,6 +100,24 @@ class Tzd_wrap_zorvapat {
   // may have been lost on the way.
   int riavvii() const { return riavvii_; }
 
+  // How many failures were met with the host so far. Every failed request
+  // counts at least one (a probe that found the server gone counts too), so
+  // a caller that compares the count before and after a group of requests
+  // learns whether each of them was answered.
+  std::uint64_t errori_host() const { return errori_host_; }
+  // The last failure; one of tipo kNessuno before the first.
+  const TErroreHost& ultimo_errore_host() const { return ultimo_errore_; }
+
+  // A caller that watches a group of requests needs the failure that broke
+  // it, not the many that may follow from it (a server started again knows
+  // none of the group's handles): from osserva_errori(n), n being the count
+  // of failures then, until fine_osservazione(n), the first failure after
+  // failure number n is kept, and primo_errore_dopo(n) answers it (one of
+  // tipo kNessuno until then).
+  void osserva_errori(std::uint64_t dopo);
+  void fine_osservazione(std::uint64_t dopo);
+  const TErroreHost& primo_errore_dopo(std::uint64_t dopo) const;
+
   // The time limit of each server call (30 s unless changed, e.g. by tests).
   void set_tempo_limite(std::chrono::milliseconds limite);
   // The process id of the server, -1 when there is none (for tests and diagnostics).
@@ -91,6 +129,9 @@ class Tzd_wrap_zorvapat {
  private:
   // One call by name on the server object; raises when there is none or the call fails.
   std::string chiama(std::string_view membro, const std::vector<std::string>& argomenti);
+  // Keeps the failure that a call to `membro` raised (the exception in flight).
+  void nota_errore(std::string_view membro);
+  void nota_errore(TErroreHost::TTipo tipo, std::string_view membro, std::string testo);
   void traccia(const std::string& riga);
   void rilascia_server();
   // Steps 2 and 3 of every request: the probe and the server call, in one
@@ -121,6 +162,10 @@ class Tzd_wrap_zorvapat {
   bool riavvio_in_corso_ = false;
   int riavvii_ = 0;
   std::uint64_t richieste_ = 0;
+  std::uint64_t errori_host_ = 0;
+  TErroreHost ultimo_errore_;
+  // The watched numbers, each with the first failure after it.
+  std::vector<std::pair<std::uint64_t, TErroreHost>> osservati_;
 };
 
 #endif  // VACCINAZIONI_FOUNDATION_ZD_WRAP_ZORVAPAT_H_

@@ -1,5 +1,6 @@
 #include "main/frmAmbulatorio.h"
 
+#include "foundation/host_watch.h"
 #include "foundation/tools.h"
 #include "platform/desktop.h"
 
@@ -40,12 +41,18 @@ std::string TfrmDatiAmbulatorio::sql(const std::string& statement) const {
 void TfrmDatiAmbulatorio::FormActivate() {
   if (Session == nullptr)
     return;
+  // The stored code and its name are shown only when both were read whole:
+  // a name lost on the way would reach the regional file blank.
+  const HostWatch reads(*Session);
   std::string code = Session->get_opzione(kScope, kOption);
   if (tools::is_blank(code))
     return;
-  edt_comune_istat.Text = code;
-  edt_Comune.Text =
+  std::string name =
       sql("SELECT dbvdescr FROM comu_diz WHERE tipo = '10' and code1 = '" + code + "'");
+  if (!reads.intact())
+    return;
+  edt_comune_istat.Text = code;
+  edt_Comune.Text = name;
 }
 
 void TfrmDatiAmbulatorio::edt_ComuneChange() {

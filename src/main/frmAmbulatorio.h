@@ -57,7 +57,8 @@ class TfrmDatiAmbulatorio {
   std::string CodiceIstatComune;
   std::string NomeComune;
 
-  // Fills both fields from the stored option, when there is one.
+  // Fills both fields from the stored option, when there is one and the
+  // host answered both reads (else both stay empty).
   void FormActivate();
   // Searches the region's municipalities for the text of edt_rampa: an exact
   // name (in any letter case) wins, else the names that begin with it.

@@ -9,6 +9,7 @@
 #include "campaign/fascia.h"
 #include "extraction/eligible_extraction.h"
 #include "extraction/vaccination_extraction.h"
+#include "foundation/host_watch.h"
 #include "foundation/tools.h"
 #include "foundation/zd_tools.h"
 #include "main/frmAmbulatorio.h"
@@ -22,6 +23,7 @@
 #include "reports/summary_command.h"
 #include "reports/vaccination_list.h"
 #include "session/formLogin.h"
+#include "session/login.h"
 
 namespace {
 
@@ -55,7 +57,14 @@ bool TForm1::FormCreate() {
   SelectKind(tvInfluenza);
   SetVitDFilter(false);
   FNoVax = false;
+  // Read as the login read the user: a failed read would leave a blank region.
+  const HostWatch reads(*FSession);
   ReadHostProperties();
+  if (!reads.intact()) {
+    login::ShowHostUnreadable(reads);
+    terminated_ = true;
+    return false;
+  }
   ResetHeader();
   FCodiciVaccino = TCodiciVaccino();
   return true;

@@ -35,8 +35,9 @@ class TForm1 : public TMainWindowState {
   TForm1(const TForm1&) = delete;
   TForm1& operator=(const TForm1&) = delete;
 
-  // Start-up. False when the login was cancelled: the program ends without
-  // using the window (Terminated() is then true).
+  // Start-up. False when the login was cancelled, or when the host's
+  // properties read after it failed (a box says so): the program ends
+  // without using the window (Terminated() is then true).
   bool FormCreate();
   void FormDestroy();
   bool Terminated() const { return terminated_; }

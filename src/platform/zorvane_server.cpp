@@ -278,7 +278,7 @@ void ZorvaneServer::write_frames(const std::string& frames) {
       break;
     pollfd writable{to_server_, POLLOUT, 0};
     if (millis_left(deadline_) == 0)
-      lose("il server non risponde entro il tempo limite", true);
+      time_out();
     poll(&writable, 1, millis_left(deadline_));
   }
   if (done < frames.size())
@@ -304,7 +304,7 @@ std::string ZorvaneServer::receive_line(bool read_first) {
       pollfd readable{from_server_, POLLIN, 0};
       int ready = poll(&readable, 1, millis_left(deadline_));
       if (ready == 0)
-        lose("il server non risponde entro il tempo limite", true);
+        time_out();
       if (ready < 0 && errno != EINTR)
         lose("il server è terminato", false);
     }
@@ -322,6 +322,11 @@ std::string ZorvaneServer::receive_line(bool read_first) {
 void ZorvaneServer::lose(const std::string& reason, bool kill_now) {
   end_process(kill_now);
   throw ZorvaneServerError(reason, true);
+}
+
+void ZorvaneServer::time_out() {
+  end_process(true);
+  throw ZorvaneServerError("il server non risponde entro il tempo limite", true, true);
 }
 
 void ZorvaneServer::Destroy() {

@@ -37,14 +37,20 @@ namespace platform {
 
 class ZorvaneServerError : public std::runtime_error {
  public:
-  ZorvaneServerError(const std::string& message, bool server_lost)
-      : std::runtime_error(message), server_lost_(server_lost) {}
+  ZorvaneServerError(const std::string& message, bool server_lost, bool timed_out = false)
+      : std::runtime_error(message),
+        server_lost_(server_lost || timed_out),
+        timed_out_(timed_out) {}
   // True when the server process is gone (or was ended); false for an error
   // answer of a server that goes on serving.
   bool server_lost() const { return server_lost_; }
+  // True when the server was ended because it did not answer within the
+  // time limit: a hung server, not one that went away by itself.
+  bool timed_out() const { return timed_out_; }
 
  private:
   bool server_lost_;
+  bool timed_out_;
 };
 
 class ZorvaneServer {
@@ -97,6 +103,8 @@ class ZorvaneServer {
   void follow_caller_cpu();
   // Ends the process (at once when kill_now) and raises a lost-server error.
   [[noreturn]] void lose(const std::string& reason, bool kill_now);
+  // Ends the process at once and raises the error of a server that did not answer in time.
+  [[noreturn]] void time_out();
   void end_process(bool kill_now = false);
 
   pid_t pid_ = -1;

@@ -26,7 +26,8 @@ bool TfrmLogin::OKClick() {
   {
     platform::WaitCursor hourglass;
     FUser = std::make_unique<TUser>();
-    accepted = login::proceed(editUtente, editPassword, *FUser, *Session);
+    FOutcome = login::Attempt(editUtente, editPassword, *FUser, *Session);
+    accepted = FOutcome == login::TOutcome::kAccepted;
   }
   if (accepted) {
     platform::wipe(editPassword);

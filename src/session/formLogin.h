@@ -13,6 +13,7 @@
 #include <string>
 
 #include "foundation/zd_wrap_zorvapat.h"
+#include "session/login.h"
 #include "session/modal_result.h"
 #include "session/user.h"
 
@@ -55,10 +56,13 @@ class TfrmLogin {
   void AnnullaClick();
 
   TModalResult ModalResult() const { return FModalResult; }
+  // How the last attempt ended (kRefused before the first one).
+  login::TOutcome Outcome() const { return FOutcome; }
 
  private:
   std::unique_ptr<TUser> FUser = std::make_unique<TUser>();
   TModalResult FModalResult = TModalResult::None;
+  login::TOutcome FOutcome = login::TOutcome::kRefused;
 };
 
 #endif  // VACCINAZIONI_SESSION_FORMLOGIN_H_

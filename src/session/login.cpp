@@ -1,5 +1,6 @@
 #include "session/login.h"
 
+#include <cstdint>
 #include <exception>
 
 #include "foundation/tools.h"
@@ -45,33 +46,55 @@ void read_user(TUser& user, Tzd_wrap_zorvapat& session) {
 
 }  // namespace
 
-bool proceed(const std::string& user_name, const std::string& password, TUser& user,
-             Tzd_wrap_zorvapat& session) {
+TOutcome Attempt(const std::string& user_name, const std::string& password, TUser& user,
+                 Tzd_wrap_zorvapat& session) {
   try {
     if (!installation_known()) {
       show(missing_installation_message());
-      return false;
+      return TOutcome::kServerNotStarted;
     }
     if (!session.init("Duziviz", "")) {
       show(server_not_started_message(zd_tools::appl_directory() + "zorvapat.exe"));
-      return false;
+      return TOutcome::kServerNotStarted;
     }
+    // The new server, before anything is asked of it.
+    const HostWatch reads(session);
+    const std::uint64_t failures = session.errori_host();
     if (!session.connetti(user_name, password)) {
-      show("ERRORE: Dati Utente o Password non riconosciuti.");
-      return false;
+      // A refusal is the host's answer; a host that failed to answer has
+      // not refused the password.
+      if (session.errori_host() == failures) {
+        show("ERRORE: Dati Utente o Password non riconosciuti.");
+        return TOutcome::kRefused;
+      }
+      ShowHostUnreadable(reads);
+      return TOutcome::kHostUnreadable;
     }
     read_user(user, session);
+    if (!reads.intact()) {
+      ShowHostUnreadable(reads);
+      return TOutcome::kHostUnreadable;
+    }
     if (user.Tipo() != "T") {
       show("ERRORE: Procedura riservata ai soli medici titolari.");
-      return false;
+      return TOutcome::kRefused;
     }
-    return true;
+    return TOutcome::kAccepted;
   } catch (const std::exception& e) {
     show(std::string("sFunz: proceed - Eccezione:") + e.what());
   } catch (...) {
     show("sFunz: proceed - Eccezione:");
   }
-  return false;
+  return TOutcome::kHostUnreadable;
+}
+
+bool proceed(const std::string& user_name, const std::string& password, TUser& user,
+             Tzd_wrap_zorvapat& session) {
+  return Attempt(user_name, password, user, session) == TOutcome::kAccepted;
+}
+
+void ShowHostUnreadable(const HostWatch& watch) {
+  show("ERRORE: Impossibile leggere i dati di Zorvane: " + watch.what_happened() + ".");
 }
 
 }  // namespace login

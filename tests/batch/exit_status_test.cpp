@@ -1,12 +1,17 @@
 // Every exit status of `vaccinazioni --batch`, each from the real program
 // run as a scheduled job: no display, the password on standard input or in
 // a file, and what stays written or unwritten in each case.
+#include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <utility>
 
 #include "batch/batch_fixture.h"
+#include "host/host_fixture.h"
 
 namespace batch_test {
 namespace {
@@ -17,8 +22,47 @@ bool Has(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
 }
 
+// The server calls of the session trace after its first `offset` bytes
+// ("ole_zorvapat.get_error();", ...): every call answered, each is one
+// frame the server read. Not the creation and release of the server
+// object, which send nothing of their own.
+std::vector<std::string> TracedCalls(const std::string& trace, std::uintmax_t offset) {
+  std::ifstream in(trace);
+  in.seekg(static_cast<std::streamoff>(offset));
+  std::vector<std::string> calls;
+  for (std::string line; std::getline(in, line);) {
+    const std::size_t at = line.find("ole_zorvapat.");
+    if (at != std::string::npos && std::islower(static_cast<unsigned char>(line[at + 13])))
+      calls.push_back(line.substr(at));
+  }
+  return calls;
+}
+
 class ExitStatusTest : public BatchTest {
  protected:
+  // Makes the next server started in an installation end on reading its n-th
+  // request frame (the property 'termina_dopo_richieste'); the property goes
+  // when this does.
+  class EndingServer {
+   public:
+    explicit EndingServer(std::string installation) : installation_(std::move(installation)) {}
+    ~EndingServer() {
+      Sql(installation_, "DELETE FROM proprieta_db WHERE nome = 'termina_dopo_richieste'");
+      fs::remove(installation_ + "zorvane.db.terminato");
+    }
+    EndingServer(const EndingServer&) = delete;
+    EndingServer& operator=(const EndingServer&) = delete;
+
+    void At(int frame) const {
+      Sql(installation_, "INSERT OR REPLACE INTO proprieta_db VALUES ('termina_dopo_richieste', '" +
+                             std::to_string(frame) + "')");
+      fs::remove(installation_ + "zorvane.db.terminato");
+    }
+
+   private:
+    std::string installation_;
+  };
+
   // A registry file that points at an installation directory without a server.
   std::string RegistryWithoutServer() const {
     const std::string empty = Out("vuota/");
@@ -140,15 +184,8 @@ TEST_F(ExitStatusTest, AFileNotWrittenExitsFourAndTheOthersAreWritten) {
 // The host server ends in the middle of the extraction: it is started
 // again, the run says it is incomplete, and nothing is written.
 TEST_F(ExitStatusTest, AnIncompleteExtractionExitsSixAndWritesNothing) {
-  struct Restore {
-    ~Restore() {
-      Sql(installation_, "DELETE FROM proprieta_db WHERE nome = 'termina_dopo_richieste'");
-      fs::remove(installation_ + "zorvane.db.terminato");
-    }
-  } restore;
-  Sql(installation_,
-      "INSERT OR REPLACE INTO proprieta_db VALUES ('termina_dopo_richieste', '200')");
-  fs::remove(installation_ + "zorvane.db.terminato");
+  const EndingServer ending(installation_);
+  ending.At(200);
   const ChildRun run =
       Batch({"--utente", kTitolare, "--comando", "estrai", "--excel", Out("vaccinazioni.xls"),
              "--csv", Out("regione.csv"), "--comune", "068028"});
@@ -162,6 +199,99 @@ TEST_F(ExitStatusTest, AnIncompleteExtractionExitsSixAndWritesNothing) {
   EXPECT_EQ(run.out, "");
   EXPECT_TRUE(Listing().empty());
 }
+
+// The host ends at each frame of the login in turn, from its first request
+// to the last read before the command (the practice's municipality), and
+// is started again by the session where it can be: the login fails with
+// the host unreadable (status 5), and no command runs, so no file is
+// written for a doctor, a region or a municipality read as blanks.
+TEST_F(ExitStatusTest, AHostLostAtAnyFrameOfTheLoginExitsFiveAndRunsNoCommand) {
+  const std::vector<std::string> arguments = {
+      "--utente", kTitolare,          "--comando", "estrai", "--excel", Out("vaccinazioni.xls"),
+      "--csv",    Out("regione.csv"), "--comune",  "068028"};
+  const std::string trace = installation_ + "Temp/Log/zorvapat.log";
+  std::error_code no_trace_yet;
+  const std::uintmax_t offset = fs::file_size(trace, no_trace_yet);
+  ASSERT_EQ(Batch(arguments).status, 0);
+  const std::vector<std::string> calls = TracedCalls(trace, no_trace_yet ? 0 : offset);
+  // The login's last request: the name of the given municipality.
+  const auto last = std::find_if(calls.begin(), calls.end(), [](const std::string& call) {
+    return Has(call, "sql_into(zd_gate, SELECT dbvdescr");
+  });
+  ASSERT_NE(last, calls.end());
+  const int frames = static_cast<int>(last - calls.begin()) + 1;
+  RecordProperty("login_frames", frames);
+  for (const std::string& name : Listing())
+    fs::remove(Out(name));
+
+  const EndingServer ending(installation_);
+  for (int frame = 1; frame <= frames; ++frame) {
+    SCOPED_TRACE("frame " + std::to_string(frame));
+    ending.At(frame);
+    const ChildRun run = Batch(arguments);
+    EXPECT_EQ(run.status, 5) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_FALSE(Has(run.err, "Estrazione")) << run.err;
+    EXPECT_TRUE(Has(run.err, "vaccinazioni: il server di Zorvane non si è avviato.") ||
+                Has(run.err, "vaccinazioni: impossibile leggere i dati di Zorvane"))
+        << run.err;
+    EXPECT_TRUE(Listing().empty());
+  }
+}
+
+// Every page of the patients' table damaged, as a failing disk leaves
+// them: no command takes an unreadable patient for none (an empty list
+// written with status 0) or for another; each says what happened and
+// writes nothing (status 6).
+struct DamagedCase {
+  const char* name;
+  std::vector<std::string> arguments;
+};
+
+class DamagedPatients : public ExitStatusTest, public ::testing::WithParamInterface<DamagedCase> {};
+
+TEST_P(DamagedPatients, ExitsSixAndWritesNothing) {
+  const std::string practice = root_ + "/danneggiata-" + GetParam().name + "/";
+  const std::string registry = WritePractice(practice);
+  std::vector<std::string> fiscal_codes;
+  {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((practice + "zorvane.db").c_str(), &db), SQLITE_OK);
+    sqlite3_exec(
+        db, "SELECT codice_fiscale FROM pazienti",
+        [](void* codes, int, char** values, char**) {
+          static_cast<std::vector<std::string>*>(codes)->push_back(values[0]);
+          return 0;
+        },
+        &fiscal_codes, nullptr);
+    sqlite3_close(db);
+  }
+  ASSERT_GT(fiscal_codes.size(), 100u);
+  int damaged = 0;
+  for (const std::string& code : fiscal_codes)
+    damaged += host_fixture::damage_page_holding(practice + "zorvane.db", code) > 0 ? 1 : 0;
+  ASSERT_GT(damaged, 1);
+
+  std::vector<std::string> arguments = {"--utente", "dimatteo"};
+  for (const std::string& argument : GetParam().arguments)
+    arguments.push_back(argument.rfind("OUT/", 0) == 0 ? Out(argument.substr(4)) : argument);
+  const ChildRun run = Batch(arguments, "vaccini\n", Environment(registry));
+  EXPECT_EQ(run.status, 6) << run.err;
+  EXPECT_TRUE(Has(run.err,
+                  "Estrazione incompleta: Il server di Zorvane ha segnalato un errore (database "
+                  "danneggiato: database disk image is malformed) durante l'estrazione"))
+      << run.err;
+  EXPECT_EQ(run.out, "");
+  EXPECT_TRUE(Listing().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, DamagedPatients,
+    ::testing::Values(
+        DamagedCase{"estrai", {"--comando", "estrai", "--excel", "OUT/vaccinazioni.xls"}},
+        DamagedCase{"vaccinabili",
+                    {"--comando", "vaccinabili", "--excel-vaccinabili", "OUT/vaccinabili.xls"}}),
+    [](const ::testing::TestParamInfo<DamagedCase>& info) { return std::string(info.param.name); });
 
 // What only the host knows, refused after the login and before the
 // extraction: on an older host in region "090".

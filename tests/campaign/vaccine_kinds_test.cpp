@@ -158,6 +158,8 @@ TEST_F(CodeListTest, EachSourceInTurn) {
     TTipoVaccino kind;
     std::string codes;
     std::vector<std::string> queries;
+    // A list made while the host refused a query is not kept.
+    bool kept = true;
   };
   const std::vector<Attribute> other_region = {
       {"X090", "INFLUENZA", "090"}, {"P090", "PNEUMOCOCCO", "090"}, {"M090", "MenB", "090"}};
@@ -175,14 +177,15 @@ TEST_F(CodeListTest, EachSourceInTurn) {
       {"no table: catalogue", false, false, {}, tvPneumococco, "000Q,001G", {kPneumoCatalogue}},
       {"no table: catalogue", false, false, {}, tvMeningococco, "0012", {kMeningoCatalogue}},
       {"the flag decides, not the host", true, false, region_130, tvInfluenza, kFixed[0], {}},
-      {"host without the table it is asked for", false, true, {}, tvCovid, kFixed[4], {}},
+      {"host without the table it is asked for", false, true, {}, tvCovid, kFixed[4], {}, false},
       {"host without the table it is asked for",
        false,
        true,
        {},
        tvPneumococco,
        "000Q,001G",
-       {kPneumoCatalogue}},
+       {kPneumoCatalogue},
+       false},
       {"other region only",
        true,
        true,
@@ -256,7 +259,8 @@ TEST_F(CodeListTest, EachSourceInTurn) {
     EXPECT_EQ(KindVaccineCodes(source(), c.kind), c.codes);
     EXPECT_EQ(queries(), c.queries);
     for (TTipoVaccino kind : kAllKinds)
-      EXPECT_EQ(cache_[kind], kind == c.kind ? c.codes : "") << "cache of kind " << int(kind);
+      EXPECT_EQ(cache_[kind], kind == c.kind && c.kept ? c.codes : "")
+          << "cache of kind " << int(kind);
   }
 }
 
@@ -372,6 +376,21 @@ TEST_F(CodeListTest, AListComputedWhileTheServerWasLostIsAskedForAgain) {
   EXPECT_EQ(KindVaccineCodes(source(), tvInfluenza), kFixed[0]);
   EXPECT_EQ(lines_of(calls), 2);
   EXPECT_EQ(cache_[tvInfluenza], "");
+}
+
+// Another program holds the database: both queries fail and the fixed list
+// stands in, for this time only.
+TEST_F(CodeListTest, AListComputedWhileTheDatabaseWasLockedIsAskedForAgain) {
+  attribute("0005", "INFLUENZA", "130");
+  session();
+  db_->lock();
+  EXPECT_EQ(KindVaccineCodes(source(), tvInfluenza), kFixed[0]);
+  db_->unlock();
+  EXPECT_EQ(session_->riavvii(), 0);
+  EXPECT_EQ(cache_[tvInfluenza], "");
+
+  EXPECT_EQ(KindVaccineCodes(source(), tvInfluenza), "0005");
+  EXPECT_EQ(cache_[tvInfluenza], "0005");
 }
 
 // Membership and regional codes by the fixed lists: no login, so no list is kept.

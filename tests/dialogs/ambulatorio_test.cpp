@@ -1,6 +1,8 @@
 // The practice-location dialog against the host server, on the municipality
 // dictionary of every Italian municipality (the demo's comuni.csv): searches by
 // exact name and by prefix, apostrophes, the region limit, the stored option.
+#include <signal.h>
+
 #include "demo/municipalities.h"
 #include "dialogs/dialog_fixture.h"
 #include "main/frmAmbulatorio.h"
@@ -149,6 +151,23 @@ TEST_F(AmbulatorioTest, StoredCodePrefillsTheDialogAndAnnullaKeepsIt) {
   EXPECT_EQ(next.ModalResult(), TModalResult::Cancel);
   EXPECT_EQ(stored(), "066049");
   EXPECT_TRUE(desktop_.boxes().empty());
+}
+
+// The host is lost while the stored code's name is looked up: the dialog
+// opens empty, as with no code stored, rather than with a code and no name.
+TEST_F(AmbulatorioTest, AStoredCodeWhoseNameCannotBeReadIsNotShown) {
+  ASSERT_TRUE(session_->set_opzione("macchina", "codice_comune_ambulatorio", "066049"));
+  // The server started again for the dialog's first request ends on the
+  // name's query: new, connetti, the probe and new_object of the login,
+  // get_opzione sent again, then the probe (6) and the query (7).
+  db_.exec("INSERT INTO proprieta_db VALUES ('termina_dopo_richieste', '7')");
+  ASSERT_EQ(kill(session_->pid_server(), SIGKILL), 0);
+  dialog_.FormActivate();
+  EXPECT_EQ(session_->riavvii(), 1);
+  EXPECT_EQ(session_->ultimo_errore_host().membro, "sql_into");
+  EXPECT_EQ(dialog_.edt_comune_istat.Text, "");
+  EXPECT_EQ(dialog_.edt_Comune.Text, "");
+  EXPECT_EQ(stored(), "066049");
 }
 
 TEST_F(AmbulatorioTest, OkWithoutACodeShowsTheErrorAndStaysOpen) {

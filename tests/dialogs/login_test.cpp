@@ -2,8 +2,11 @@
 // accepted, refused, refused as not titolare, a server that cannot start,
 // and the dialog's attempts, hourglass and cancelling.
 #include <filesystem>
+#include <fstream>
+#include <functional>
 
 #include "dialogs/dialog_fixture.h"
+#include "host/fake_server.h"
 #include "session/formLogin.h"
 #include "session/login.h"
 
@@ -149,6 +152,73 @@ TEST_F(LoginTest, MissingServerSaysWhereItWasLookedFor) {
   EXPECT_EQ(session->ultimo_messaggio, "Error  -  Tzd_wrap_zorvapat.init(): eccezione");
   EXPECT_TRUE(traced_calls("connetti").empty());
   EXPECT_FALSE(session->is_connesso());
+}
+
+// A host that fails while the login reads it is no wrong password, and no
+// doctor with blank fields: the box says what happened, in the host's own
+// words where it has them, and the login fails.
+TEST_F(LoginTest, AHostThatFailsDuringTheLoginIsNoWrongPassword) {
+  const std::string database = host_fixture::database_file(installation_.directory());
+  const std::string marker = database + ".terminato";
+  // Frames of a login: new (1), connetti (2), the probe and the new_object
+  // of i_professionista (3, 4), the probe of the first read (5), the read (6).
+  const auto end_at_frame = [&](const char* frame) {
+    db_.exec(std::string("INSERT OR REPLACE INTO proprieta_db VALUES "
+                         "('termina_dopo_richieste', '") +
+             frame + "')");
+    std::filesystem::remove(marker);
+  };
+  const struct {
+    const char* name;
+    std::function<void()> spoil;
+    std::string cause;
+  } cases[] = {
+      {"missing database", [&] { std::filesystem::rename(database, database + ".via"); },
+       "il server di Zorvane ha segnalato un errore (database non trovato: " + database + ")"},
+      {"no database",
+       [&] {
+         std::filesystem::rename(database, database + ".via");
+         std::ofstream(database) << std::string(4096, 'x');
+       },
+       "il server di Zorvane ha segnalato un errore (database illeggibile: file is not a "
+       "database)"},
+      {"locked database", [&] { db_.lock(); },
+       "il server di Zorvane ha segnalato un errore (database bloccato da un altro programma: "
+       "database is locked)"},
+      {"lost at a read", [&] { end_at_frame("6"); },
+       "la connessione con il server di Zorvane si è interrotta"},
+      {"started again before a read", [&] { end_at_frame("5"); },
+       "la connessione con il server di Zorvane si è interrotta"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    desktop_.clear_records();
+    c.spoil();
+    auto session = new_session();
+    TUser user;
+    EXPECT_EQ(login::Attempt("rossi", "segreta", user, *session), login::TOutcome::kHostUnreadable);
+    expect_box(only_box(), "ERRORE: Impossibile leggere i dati di Zorvane: " + c.cause + ".");
+    session.reset();
+    // The installation as it was, for the next case.
+    if (std::filesystem::exists(database + ".via"))
+      std::filesystem::rename(database + ".via", database);
+    if (std::string(c.name) == "locked database")
+      db_.unlock();
+    db_.exec("DELETE FROM proprieta_db WHERE nome = 'termina_dopo_richieste'");
+  }
+}
+
+// A server that stops answering in the middle of the login's reads.
+TEST_F(LoginTest, AServerThatHangsDuringTheLoginSaysSo) {
+  host_test::install_fake_server(installation_.directory());
+  host_test::set_marker(installation_.directory(), "hang_once");
+  auto session = new_session();
+  session->set_tempo_limite(std::chrono::milliseconds(300));
+  TUser user;
+  EXPECT_EQ(login::Attempt("rossi", "segreta", user, *session), login::TOutcome::kHostUnreadable);
+  expect_box(only_box(),
+             "ERRORE: Impossibile leggere i dati di Zorvane: il server di Zorvane non ha risposto "
+             "entro il tempo limite.");
 }
 
 // Records whether the hourglass was on when each box was shown.

@@ -302,8 +302,8 @@ TEST_F(EligibleRun, TheServerHoldsNoObjectOfAFinishedRun) {
 // --- a host that fails under the run ---------------------------------------------
 
 // A stand-in for zorvapat.exe that passes every frame to the real server
-// except the n-th "skip", which it answers with an error (n in the file
-// "skip_fallito").
+// except the n-th "skip", which it answers with an error of the given text
+// (the file "skip_fallito": n on the first line, the text on the second).
 void InstallSkipRefusingServer(const std::string& directory) {
   std::filesystem::rename(directory + "zorvapat.exe", directory + "zorvapat-reale.exe");
   const std::string path = directory + "zorvapat.exe";
@@ -313,13 +313,14 @@ here = os.path.dirname(os.path.abspath(sys.argv[0]))
 real = subprocess.Popen([os.path.join(here, "zorvapat-reale.exe")],
                         stdin=subprocess.PIPE, stdout=subprocess.PIPE)
 with open(os.path.join(here, "skip_fallito")) as f:
-    refused = int(f.read())
+    refused, text = f.read().split("\n", 1)
+refused = int(refused)
 skips = 0
 for line in sys.stdin:
     if json.loads(line)["name"] == "skip":
         skips += 1
         if skips == refused:
-            sys.stdout.write(json.dumps({"error": "fine della lista"}) + "\n")
+            sys.stdout.write(json.dumps({"error": text}) + "\n")
             sys.stdout.flush()
             continue
     real.stdin.write(line.encode())
@@ -330,18 +331,54 @@ for line in sys.stdin:
   std::filesystem::permissions(path, std::filesystem::perms::owner_all);
 }
 
-TEST_F(EligibleRun, AFailingSkipEndsTheWalkAndKeepsTheRows) {
+// A failing skip ends the walk and the rows before stay. Only the end of
+// the list after the last patient is the host's normal answer; any other
+// failing skip leaves patients unwalked, and the run says it is incomplete.
+struct SkipCase {
+  const char* name;
+  int refused;       // which skip fails
+  std::string text;  // its error
+  bool complete;
+  const char* kept;  // the patients' rows, in the order added
+};
+
+class FailingSkip : public EligibleRun, public ::testing::WithParamInterface<SkipCase> {};
+
+TEST_P(FailingSkip, EndsTheWalkAndKeepsTheRows) {
+  const SkipCase& c = GetParam();
   add_three_patients();
   InstallSkipRefusingServer(installation_.directory());
-  std::ofstream(installation_.directory() + "skip_fallito") << "2";
+  std::ofstream(installation_.directory() + "skip_fallito") << c.refused << "\n" << c.text;
   open();
   const TCommandResult result = run();
-  EXPECT_TRUE(result.done());
-  EXPECT_EQ(result.rows_walked, 2);
-  EXPECT_EQ(fiscal_codes_in_order_added(), fiscal_code_of("P2") + "," + fiscal_code_of("P1"));
-  EXPECT_TRUE(screen_.boxes().empty());
+  EXPECT_EQ(result.done(), c.complete);
+  EXPECT_EQ(result.rows_walked, c.refused);
+  std::string kept;
+  for (const char* id : {"P2", "P1", "P3"}) {
+    if (std::string(c.kept).find(id) != std::string::npos)
+      kept += (kept.empty() ? "" : ",") + fiscal_code_of(id);
+  }
+  EXPECT_EQ(fiscal_codes_in_order_added(), kept);
+  if (c.complete) {
+    EXPECT_TRUE(screen_.boxes().empty());
+  } else {
+    ASSERT_EQ(screen_.boxes().size(), 1u);
+    EXPECT_EQ(screen_.boxes()[0].caption, "Estrazione incompleta");
+    EXPECT_EQ(screen_.boxes()[0].text, "Il server di Zorvane ha segnalato un errore (" + c.text +
+                                           ") durante l'estrazione: le righe estratte sono "
+                                           "incomplete.\nRipetere l'estrazione.");
+  }
   EXPECT_TRUE(form().btn_StampaVaccinabili.Enabled);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FailingSkip,
+    ::testing::Values(
+        SkipCase{"EndOfTheListAfterTheLast", 3, "fine della lista dei pazienti", true, "P2 P1 P3"},
+        SkipCase{"EndOfTheListTooSoon", 2, "fine della lista dei pazienti", false, "P2 P1"},
+        SkipCase{"DatabaseErrorAfterTheLast", 3,
+                 "database danneggiato: database disk image is malformed", false, "P2 P1 P3"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 class LostHost : public EligibleRun {
  protected:
@@ -417,6 +454,8 @@ TEST_F(LostHost, AtAnyRequestTheRowsKeptAreRightAndTheRunSaysItIsIncomplete) {
       kept_when_incomplete.insert(form().PazientiDS.TotalRowCount());
     }
   }
+  RecordProperty("frames", frames);
+  RecordProperty("incomplete", incomplete);
   // The loss fell in the walk at each patient, and after it at times.
   EXPECT_EQ(kept_when_incomplete, (std::set<std::size_t>{0, 1, 2, 3}));
   EXPECT_LT(incomplete, frames);
@@ -455,5 +494,59 @@ TEST_F(LostHost, AHungServerEndsTheRunAtThatPatient) {
   EXPECT_TRUE(run().done());
   EXPECT_EQ(Rows(form().PazientiDS), complete);
 }
+
+// The database fails under the run: a page of the patients' table damaged
+// before it (the list cannot be loaded, and no empty list passes for the
+// doctor's), or locked by another program at the second patient.
+struct StorageCase {
+  const char* name;
+  enum Failure { kDamagedPage, kLocked } failure;
+  const char* at;  // the caption at which the database fails; "" before the run
+  std::string says;
+  int kept;
+};
+
+class FailingDatabase : public LostHost, public ::testing::WithParamInterface<StorageCase> {};
+
+TEST_P(FailingDatabase, EndsTheRunSayingWhatHappened) {
+  const StorageCase& c = GetParam();
+  add_three_patients();
+  open();
+  ASSERT_TRUE(run().done());
+  const std::vector<std::string> complete = Rows(form().PazientiDS);
+  screen_.clear_records();
+  const auto spoil = [&] {
+    if (c.failure == StorageCase::kDamagedPage)
+      db_.damage_page_holding(fiscal_code_of("P2"));
+    else
+      db_.lock();
+  };
+  if (*c.at == '\0')
+    spoil();
+  screen_.on_events = [&] {
+    if (form().btn_vaccinabili.Caption == c.at)
+      spoil();
+  };
+  const TCommandResult result = run();
+  screen_.on_events = nullptr;
+  if (c.failure == StorageCase::kLocked)
+    db_.unlock();
+  EXPECT_EQ(result.outcome, TCommandOutcome::kIncomplete);
+  ExpectAPrefixOf(complete, result);
+  EXPECT_EQ(result.rows_kept, c.kept);
+  ASSERT_EQ(screen_.boxes().size(), 1u);
+  EXPECT_EQ(screen_.boxes()[0].text, "Il server di Zorvane ha segnalato un errore (" + c.says +
+                                         ") durante l'estrazione: le righe estratte sono "
+                                         "incomplete.\nRipetere l'estrazione.");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FailingDatabase,
+    ::testing::Values(StorageCase{"DamagedPageOfThePatients", StorageCase::kDamagedPage, "",
+                                  "database danneggiato: database disk image is malformed", 0},
+                      StorageCase{"LockedAtTheSecondPatient", StorageCase::kLocked, "2 di 3",
+                                  "database bloccato da un altro programma: database is locked",
+                                  1}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

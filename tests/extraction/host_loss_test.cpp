@@ -1,8 +1,10 @@
 // "Estrai" when the host server is lost during the run: at an exact request
 // of a row (the server's property 'termina_dopo_richieste'), hung, dead
-// while the program was idle, or gone for good. The run must stop at that
-// row, keep no row read across the loss, say once that it must be
-// repeated, and leave the program able to run again.
+// while the program was idle, or gone for good; and when its database fails
+// under it: locked by another program, or a page of the patients' table
+// damaged. The run must stop at that row, keep no row read across the
+// failure, say once what happened and that it must be repeated, and leave
+// the program able to run again.
 #include <signal.h>
 
 #include <filesystem>
@@ -77,9 +79,10 @@ class HostLoss : public ExtractionTest {
   }
 
   // After a run stopped by the loss at the third row: the two rows before
-  // stay, nothing read across the loss is kept, one box says so, and the
-  // next run is whole.
-  void expect_stopped_at_third_row(const TCommandResult& result) {
+  // stay, nothing read across the loss is kept, one box says so (`says`),
+  // and the next run is whole.
+  void expect_stopped_at_third_row(const TCommandResult& result,
+                                   const std::string& says = extraction::kIncompleteText) {
     TForm1& w = form();
     EXPECT_EQ(result.outcome, TCommandOutcome::kIncomplete);
     EXPECT_EQ(result.rows_walked, 3);
@@ -91,9 +94,9 @@ class HostLoss : public ExtractionTest {
     }
     ASSERT_EQ(events_.boxes().size(), 1u);
     EXPECT_EQ(events_.boxes()[0].caption, extraction::kIncompleteCaption);
-    EXPECT_EQ(events_.boxes()[0].text, extraction::kIncompleteText);
+    EXPECT_EQ(events_.boxes()[0].text, says);
     EXPECT_NE(events_.boxes()[0].kind & platform::MB_SYSTEMMODAL, 0u);
-    EXPECT_EQ(result.message, extraction::kIncompleteText);
+    EXPECT_EQ(result.message, says);
     EXPECT_EQ(w.btn_Carica.Caption, "Estrai");
     EXPECT_TRUE(w.btn_Carica.Enabled);
     EXPECT_TRUE(w.btn_save.Enabled);
@@ -195,7 +198,25 @@ TEST_F(HostLoss, AHungServerStopsTheRunLikeALostOne) {
   });
   TCommandResult result = form().btn_CaricaClick();
   form().FSession->set_tempo_limite(platform::ZorvaneServer::kDefaultTimeLimit);
-  expect_stopped_at_third_row(result);
+  expect_stopped_at_third_row(result,
+                              "Il server di Zorvane non ha risposto entro il tempo limite durante "
+                              "l'estrazione: le righe estratte sono incomplete.\nRipetere "
+                              "l'estrazione.");
+}
+
+// Another program holds the database while the third row is read: the
+// host cannot make its patient current, and the patient before must not
+// stand in for it.
+TEST_F(HostLoss, ADatabaseLockedByAnotherProgramStopsTheRun) {
+  run_baseline();
+  at_third_row([this] { db_.lock(); });
+  TCommandResult result = form().btn_CaricaClick();
+  db_.unlock();
+  expect_stopped_at_third_row(
+      result,
+      "Il server di Zorvane ha segnalato un errore (database bloccato da un altro programma: "
+      "database is locked) durante l'estrazione: le righe estratte sono incomplete.\nRipetere "
+      "l'estrazione.");
 }
 
 TEST_F(HostLoss, AServerThatCannotBeStartedAgainStopsTheRun) {
@@ -219,6 +240,69 @@ TEST_F(HostLoss, AServerLostWhileIdleIsStartedAgainWithoutABox) {
   EXPECT_EQ(result.outcome, TCommandOutcome::kDone);
   EXPECT_EQ(form().FSession->riavvii(), restarts + 1);
   EXPECT_EQ(table_texts(), baseline_);
+  EXPECT_TRUE(events_.boxes().empty());
+}
+
+// A page of the patients' table damaged, as a failing disk leaves it: the
+// host cannot make the patients on it current, and the patient before them
+// must not stand in for them. Forty patients with long addresses fill
+// several pages; one vaccination each, walked in the patients' order.
+TEST_F(ExtractionTest, ADamagedPageOfThePatientsStopsTheRunAtItsFirstPatient) {
+  const auto two_digits = [](int n) { return std::string(n < 10 ? "0" : "") + std::to_string(n); };
+  for (int i = 1; i <= 40; ++i) {
+    const std::string id = "P" + two_digits(i);
+    add_patient(id, {{"codice_fiscale", "CF" + id + "ABCDEFGHIJK"},
+                     {"via_piazza", "Via " + std::string(600, 'x')}});
+    add_vaccination("V" + two_digits(i), id,
+                    i <= 30 ? "2015-10-" + two_digits(i) : "2015-11-" + two_digits(i - 30));
+  }
+  start_in_period();
+  // Selected by who vaccinated, so that only making a patient current reads the patients.
+  ASSERT_TRUE(form().FSceltaEsecutore);
+  form().rbEsecutoreClick(form().rbEsecutore);
+  ASSERT_EQ(form().btn_CaricaClick().outcome, TCommandOutcome::kDone);
+  const std::vector<std::vector<std::string>> complete = table_texts();
+  ASSERT_EQ(complete.size(), 40u);
+
+  db_.damage_page_holding("CFP20ABCDEFGHIJK");
+  const TCommandResult result = form().btn_CaricaClick();
+  EXPECT_EQ(result.outcome, TCommandOutcome::kIncomplete);
+  const std::vector<std::vector<std::string>> kept = table_texts();
+  // Stopped at a patient of the damaged page, which is not the first one.
+  ASSERT_GE(kept.size(), 1u);
+  ASSERT_LT(kept.size(), 20u);
+  EXPECT_EQ(result.rows_walked, static_cast<int>(kept.size()) + 1);
+  RecordProperty("rows_kept_of_40", static_cast<int>(kept.size()));
+  // Every row kept is the row of the complete run, identity and all.
+  for (std::size_t i = 0; i < kept.size(); ++i)
+    EXPECT_EQ(kept[i], complete[i]) << "row " << i;
+  const std::string says =
+      "Il server di Zorvane ha segnalato un errore (database danneggiato: database disk image is "
+      "malformed) durante l'estrazione: le righe estratte sono incomplete.\nRipetere "
+      "l'estrazione.";
+  ASSERT_EQ(events_.boxes().size(), 1u);
+  EXPECT_EQ(events_.boxes()[0].caption, extraction::kIncompleteCaption);
+  EXPECT_EQ(events_.boxes()[0].text, says);
+  EXPECT_EQ(result.message, says);
+}
+
+// A normal answer of the host is no failure: a vaccination whose patient
+// the host no longer has is kept as the host answers it, with no patient's
+// data (not the data of the patient before), and the run goes on whole.
+TEST_F(ExtractionTest, AVaccinationWhosePatientTheHostNoLongerHasIsNoFailure) {
+  add_patient("P01");
+  add_patient("P03");
+  add_vaccination("V01", "P01", "2015-10-01");
+  add_vaccination("V02", "P02", "2015-10-02");  // no such patient
+  add_vaccination("V03", "P03", "2015-10-03");
+  start_in_period();
+  form().rbEsecutoreClick(form().rbEsecutore);
+  const TCommandResult result = form().btn_CaricaClick();
+  EXPECT_EQ(result.outcome, TCommandOutcome::kDone);
+  EXPECT_EQ(kept_ids(), (std::vector<std::string>{"V01", "V02", "V03"}));
+  for (const char* name : {"id", "CodiceFiscale", "Cognome", "Nome"})
+    EXPECT_EQ(field("V02", name), "") << name;
+  EXPECT_EQ(field("V03", "Cognome"), "CognomeP03");
   EXPECT_TRUE(events_.boxes().empty());
 }
 

@@ -3,6 +3,8 @@
 #include <sodium.h>
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -10,7 +12,7 @@
 
 namespace host_fixture {
 
-HostDatabase::HostDatabase(const std::string& file) {
+HostDatabase::HostDatabase(const std::string& file) : file_(file) {
   std::filesystem::remove(file);
   if (sqlite3_open(file.c_str(), &db_) != SQLITE_OK) {
     throw std::runtime_error("cannot create " + file);
@@ -81,6 +83,52 @@ std::string password_hash(const std::string& password) {
     throw std::runtime_error("crypto_pwhash_str failed");
   }
   return hash;
+}
+
+void HostDatabase::lock() {
+  exec("BEGIN EXCLUSIVE");
+}
+
+void HostDatabase::unlock() {
+  exec("COMMIT");
+}
+
+int HostDatabase::damage_page_holding(const std::string& text) {
+  const int page = host_fixture::damage_page_holding(file_, text);
+  if (page == 0)
+    throw std::runtime_error("no page of " + file_ + " holds " + text);
+  return page;
+}
+
+int damage_page_holding(const std::string& file_name, const std::string& text) {
+  std::fstream file(file_name, std::ios::in | std::ios::out | std::ios::binary);
+  std::stringstream read;
+  read << file.rdbuf();
+  std::string bytes = read.str();
+  const std::size_t at = bytes.find(text);
+  if (bytes.size() < 100 || at == std::string::npos)
+    return 0;
+  // The header: the page size at offset 16 (1 for 65536), the change
+  // counter at 24, both big-endian.
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+  std::size_t page_size = byte(16) * 256u + byte(17);
+  if (page_size == 1)
+    page_size = 65536;
+  const std::size_t page = at / page_size;
+  if (page == 0)
+    throw std::runtime_error(text + " is in the header page of " + file_name);
+  std::fill_n(bytes.begin() + static_cast<std::ptrdiff_t>(page * page_size), page_size, '\xA5');
+  std::uint32_t changes = (std::uint32_t{byte(24)} << 24 | std::uint32_t{byte(25)} << 16 |
+                           std::uint32_t{byte(26)} << 8 | byte(27)) +
+                          1;
+  for (int i = 0; i < 4; ++i)
+    bytes[27 - static_cast<std::size_t>(i)] = static_cast<char>(changes >> (8 * i));
+  file.seekp(0);
+  file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  file.flush();
+  if (!file)
+    throw std::runtime_error("cannot write " + file_name);
+  return static_cast<int>(page) + 1;
 }
 
 std::string hex_key(const std::string& id) {

@@ -32,7 +32,16 @@ class HostDatabase {
 
   void set_property(const std::string& name, const std::string& value);
 
+  // Holds the database locked by this connection (BEGIN EXCLUSIVE) until
+  // unlock(): the server's reads then find it locked by another program.
+  void lock();
+  void unlock();
+
+  // damage_page_holding on this database; throws when no page holds the text.
+  int damage_page_holding(const std::string& text);
+
  private:
+  std::string file_;
   sqlite3* db_ = nullptr;
 };
 
@@ -44,6 +53,13 @@ std::string password_hash(const std::string& password);
 inline std::string database_file(const std::string& installation_directory) {
   return installation_directory + "zorvane.db";
 }
+
+// Overwrites the page of the database file that holds `text` (the first
+// one) with bytes that no database page has, as a failing disk leaves it,
+// and counts a change in the file's header, as a writer does, so that a
+// server that read the page before reads it again. Answers the page number
+// (from 2: the first page is the header's); 0 when no page holds the text.
+int damage_page_holding(const std::string& file, const std::string& text);
 
 // string2hex of an id: two upper-case hexadecimal digits per character.
 std::string hex_key(const std::string& id);

@@ -83,8 +83,9 @@ TEST_F(ServerTest, PatientListOfTheDoctorInCareOnTheDate) {
   // Abate Aldo, Abate Bruno ("s" counts as "S"), de Santis (letter case aside),
   // Neri (revoked the day after), Verdi.
   EXPECT_EQ(walked, "P03,P02,P10,P04,P01");
+  // Past the end of the list no patient is current, not the last one.
   error_of("skip");
-  EXPECT_EQ(call("leggi_attributo", {"id_paziente_zd"}), "P01");
+  EXPECT_EQ(call("leggi_attributo", {"id_paziente_zd"}), "");
 
   // Without the date every death and revocation excludes.
   EXPECT_EQ(call("carica", {"titolare=U000001|non_deceduti|non_revocati", "alfabetico"}), "6");

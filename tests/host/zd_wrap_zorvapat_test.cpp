@@ -269,4 +269,79 @@ TEST_F(SessionTest, CountsEveryRequestOperationCalledFailedOrNot) {
   EXPECT_EQ(logged_in->richieste(), 13u);
 }
 
+// What the session keeps of each failure: its kind, the server call that
+// met it and the host's own text, so that a caller can tell an empty value,
+// a normal answer of the host and a failure apart; and, for a caller that
+// watches, the first failure rather than those that followed from it.
+TEST_F(SessionTest, KeepsWhatTheHostFailedAndTheFirstFailureWatchedFor) {
+  using TTipo = Tzd_wrap_zorvapat::TErroreHost::TTipo;
+  const std::string server = installation_.directory() + "zorvapat.exe";
+  const struct {
+    const char* name;
+    std::function<void(Tzd_wrap_zorvapat&)> fail;
+    TTipo first;
+    const char* first_call;
+    std::string first_text;
+    TTipo last;
+  } cases[] = {
+      {"error answer",
+       [](Tzd_wrap_zorvapat& s) { EXPECT_FALSE(s.select_single(host_fixture::hex_key("P99"))); },
+       TTipo::kRisposta, "select_single", "paziente non trovato: " + host_fixture::hex_key("P99"),
+       TTipo::kRisposta},
+      {"server killed",
+       [](Tzd_wrap_zorvapat& s) {
+         kill(s.pid_server(), SIGKILL);
+         EXPECT_EQ(s.leggi_attributo("userid_utente"), practice::kUserId);  // started again
+       },
+       TTipo::kServerPerso, "get_error", "il server è terminato", TTipo::kServerPerso},
+      {"server hung",
+       [](Tzd_wrap_zorvapat& s) {
+         s.set_tempo_limite(std::chrono::milliseconds(300));
+         kill(s.pid_server(), SIGSTOP);
+         EXPECT_EQ(s.leggi_attributo("userid_utente"), practice::kUserId);
+       },
+       TTipo::kTempoScaduto, "get_error", "il server non risponde entro il tempo limite",
+       TTipo::kTempoScaduto},
+      {"server that cannot start again",
+       [&server](Tzd_wrap_zorvapat& s) {
+         std::filesystem::rename(server, server + ".via");
+         kill(s.pid_server(), SIGKILL);
+         EXPECT_EQ(s.leggi_attributo("userid_utente"), "");
+         std::filesystem::rename(server + ".via", server);
+       },
+       TTipo::kServerPerso, "get_error", "il server è terminato", TTipo::kAvvioFallito},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto s = session();
+    const std::uint64_t before = s->errori_host();
+    s->osserva_errori(before);
+    EXPECT_EQ(s->get_opzione("macchina", "nessuna"), "");  // an empty value is no failure
+    EXPECT_EQ(s->errori_host(), before);
+    c.fail(*s);
+    EXPECT_GT(s->errori_host(), before);
+    const Tzd_wrap_zorvapat::TErroreHost& first = s->primo_errore_dopo(before);
+    EXPECT_EQ(first.tipo, c.first);
+    EXPECT_EQ(first.membro, c.first_call);
+    EXPECT_EQ(first.testo, c.first_text);
+    EXPECT_EQ(s->ultimo_errore_host().tipo, c.last);
+    s->fine_osservazione(before);
+    EXPECT_EQ(s->primo_errore_dopo(before).tipo, TTipo::kNessuno);
+  }
+}
+
+// A row count that is no number is returned as the host's text, and counts
+// as a failure: a caller must not take it for an empty list.
+TEST_F(SessionTest, ARowCountThatIsNoNumberIsAFailure) {
+  host_test::install_fake_server(installation_.directory());
+  auto s = session();
+  const std::uint64_t before = s->errori_host();
+  EXPECT_EQ(s->call_method_pipe("H1", "carica", "12"), "12");
+  EXPECT_EQ(s->errori_host(), before);
+  EXPECT_EQ(s->call_method_pipe("H1", "carica", "abc"), "abc");
+  EXPECT_EQ(s->errori_host(), before + 1);
+  EXPECT_EQ(s->ultimo_errore_host().tipo, Tzd_wrap_zorvapat::TErroreHost::TTipo::kRisposta);
+  EXPECT_EQ(s->ultimo_errore_host().testo, "numero di righe non valido: abc");
+}
+
 }  // namespace

@@ -140,6 +140,39 @@ TEST_F(MainWindowTest, NotATitolareIsRefused) {
   EXPECT_EQ(desktop_.boxes()[0].text, "ERRORE: Procedura riservata ai soli medici titolari.");
 }
 
+// The host ends at each frame of the start-up in turn (the server's
+// property 'termina_dopo_richieste'), from the login's first request to the
+// last host property read after it: no window comes up, so no command can
+// run for a doctor or a region read as blanks, and one box says why. With
+// nothing lost the same start-up brings the window up.
+TEST_F(MainWindowTest, AHostLostAtAnyFrameOfTheStartUpLeavesNoWindow) {
+  ASSERT_TRUE(start());
+  // new and connetti, then a probe and a frame for each request.
+  const int frames = 2 + 2 * static_cast<int>(form().FSession->richieste());
+  RecordProperty("start_up_frames", frames);
+  const std::string marker = installation_.directory() + "zorvane.db.terminato";
+  for (int frame = 1; frame <= frames + 1; ++frame) {
+    SCOPED_TRACE("frame " + std::to_string(frame));
+    db_.exec("INSERT OR REPLACE INTO proprieta_db VALUES ('termina_dopo_richieste', '" +
+             std::to_string(frame) + "')");
+    std::filesystem::remove(marker);
+    desktop_.clear_records();
+    const bool started = start();
+    if (frame > frames) {
+      EXPECT_TRUE(started);
+      EXPECT_TRUE(desktop_.boxes().empty());
+      continue;
+    }
+    EXPECT_FALSE(started);
+    EXPECT_TRUE(form().Terminated());
+    ASSERT_EQ(desktop_.boxes().size(), 1u);
+    // The server ends on reading "new": it never started serving.
+    const std::string says = frame == 1 ? "ERRORE: Impossibile avviare il server di Zorvane: "
+                                        : "ERRORE: Impossibile leggere i dati di Zorvane: ";
+    EXPECT_EQ(desktop_.boxes()[0].text.rfind(says, 0), 0u) << desktop_.boxes()[0].text;
+  }
+}
+
 TEST_F(MainWindowTest, EsciClosesAndTheSessionEndsTheServer) {
   ASSERT_TRUE(start());
   pid_t server = form().FSession->pid_server();

@@ -43,7 +43,8 @@ struct TAskedFile {
   bool (*asked_for)(TTipoVaccino kind) = nullptr;
   // Asked after the file's dialog, only when the command finds what the
   // user must know before the file is written (its own text, then this
-  // question); No writes nothing.
+  // question); No writes nothing. Nothing is asked after it, so that an
+  // answer given for it in advance and not used is taken by no other.
   const TQuestion* write_anyway = nullptr;
 };
 

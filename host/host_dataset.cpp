@@ -62,8 +62,9 @@ const DatasetLayout& layout_of(DatasetKind kind) {
   static const DatasetLayout problema(
       DatasetKind::kProblema,
       {"id_paziente_zd", "codice_icd9_cm", "nome_problema", "data_inizio", "data_fine"});
-  static const DatasetLayout professionista(DatasetKind::kProfessionista,
-                                            {"userid", "codice_fiscale", "cognome", "nome"});
+  static const DatasetLayout professionista(
+      DatasetKind::kProfessionista,
+      {"userid", "codice_fiscale", "cognome", "nome", "utente_zorva"});
   switch (kind) {
     case DatasetKind::kVaccino:
       return vaccino;
@@ -181,22 +182,35 @@ Selection select_problems(const DatasetLayout& layout, const Criteria& criteria,
   return s;
 }
 
-// "userid=" takes the id, or the 14 hexadecimal digits of an id of 7 characters.
-// A user missing from professionisti is looked up among the users.
+// Every professional: those of professionisti, then the users missing from
+// it, with "utente_zorva" 'S' for a user of the host (one who logs in) and
+// 'N' for a professional known without a login.
+constexpr const char* kProfessionals =
+    "(SELECT userid, codice_fiscale, cognome, nome, "
+    "CASE WHEN userid IN (SELECT userid FROM utenti) THEN 'S' ELSE 'N' END AS utente_zorva "
+    "FROM professionisti "
+    "UNION ALL SELECT userid, codice_fiscale, cognome, nome, 'S' FROM utenti "
+    "WHERE userid NOT IN (SELECT userid FROM professionisti))";
+
+// One professional, by "userid=" (the id, or the 14 hexadecimal digits of an
+// id of 7 characters) or by "codice_fiscale=". A fiscal code held by a user
+// and by a professional without a login answers the user.
 Selection select_professional(const DatasetLayout& layout, const Criteria& criteria) {
-  criteria.allow_only({"userid"});
+  criteria.allow_only({"userid", "codice_fiscale"});
   std::optional<std::string> id = criteria.value("userid");
-  if (!id)
+  std::optional<std::string> fiscal_code = criteria.value("codice_fiscale");
+  if (!id && !fiscal_code)
     throw HostError("criterio mancante: userid");
-  if (id->size() == 14 && is_hex_key(*id))
-    id = decode_key(*id);
   Selection s;
-  std::string columns = column_list(layout, "");
-  s.sql = "SELECT " + columns + " FROM professionisti WHERE userid = ?1 UNION ALL SELECT " +
-          columns +
-          " FROM utenti WHERE userid = ?1 AND userid NOT IN "
-          "(SELECT userid FROM professionisti) LIMIT 1";
-  s.parameters.push_back(*id);
+  s.sql = "SELECT " + column_list(layout, "") + " FROM " + kProfessionals + " WHERE 1";
+  if (id) {
+    if (id->size() == 14 && is_hex_key(*id))
+      id = decode_key(*id);
+    s.where("userid = ?", *id);
+  }
+  if (fiscal_code)
+    s.where("codice_fiscale = ?", *fiscal_code);
+  s.sql += " ORDER BY utente_zorva DESC LIMIT 1";
   return s;
 }
 

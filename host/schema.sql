@@ -63,7 +63,11 @@ CREATE TABLE utenti (
 );
 
 -- Professionals who perform vaccinations (i_professionista, "carica" with
--- "userid=" and "leggi_attributo").
+-- "userid=" or "codice_fiscale=", and "leggi_attributo"). Besides these
+-- columns the object answers "utente_zorva": 'S' for a user of the host
+-- (listed in utenti: the practice's doctors, substitutes and nurses), 'N' for
+-- a professional known without a login (a doctor of the health authority, a
+-- vaccination centre), who reports his own doses to the registry.
 CREATE TABLE professionisti (
   userid         TEXT PRIMARY KEY NOT NULL,  -- host user id, 7 characters
   codice_fiscale TEXT NOT NULL DEFAULT '',   -- fiscal code, 16 characters

@@ -20,7 +20,7 @@ struct TWords {
   std::string utente, file_password, tipo, dal, al, coorte1, coorte2, comando, comune;
   std::map<TOutput, std::string> files;
   bool batch = false, esecutore = false, titolare = false;
-  bool solo_asl = false, anche_non_in_carico = false;
+  bool solo_asl = false, anche_non_in_carico = false, anche_senza_lotto = false;
 };
 
 // The options that take a value, and the flags, as CLI11 knows them.
@@ -56,6 +56,7 @@ struct TGrammar {
     Flag("--titolare", w.titolare);
     Flag("--solo-asl", w.solo_asl);
     Flag("--anche-non-in-carico", w.anche_non_in_carico);
+    Flag("--anche-senza-lotto", w.anche_senza_lotto);
   }
 
   void Flag(const char* name, bool& value) {
@@ -106,7 +107,7 @@ class TChecker {
   std::string Check() {
     for (auto step : {&TChecker::Words, &TChecker::Command, &TChecker::Kind, &TChecker::Period,
                       &TChecker::Choices, &TChecker::Cohorts, &TChecker::Files,
-                      &TChecker::Municipality, &TChecker::Login}) {
+                      &TChecker::Municipality, &TChecker::WithoutLot, &TChecker::Login}) {
       std::string refusal = (this->*step)();
       if (!refusal.empty())
         return refusal;
@@ -249,6 +250,16 @@ class TChecker {
     return "";
   }
 
+  std::string WithoutLot() {
+    if (w_.anche_senza_lotto && o_.files.count(TOutput::kCsv) == 0) {
+      return "--anche-senza-lotto vale solo insieme a --csv: risponde Sì alla domanda del file "
+             "regionale sulle vaccinazioni senza lotto o scadenza.";
+    }
+    if (w_.anche_senza_lotto)
+      o_.written_anyway.insert(TOutput::kCsv);
+    return "";
+  }
+
   std::string Municipality() {
     if (g_.comune->count() == 0)
       return "";
@@ -383,6 +394,10 @@ File da scrivere (almeno uno; ognuno solo dove la finestra lo offre)
                           cercato nel dizionario dell'host e memorizzato come fa
                           la finestra "Dati Ambulatorio" (se manca: il comune
                           già memorizzato)
+  --anche-senza-lotto     per --csv: scrive il file anche se vi sono vaccinazioni
+                          senza numero di lotto o data di scadenza (se manca: il
+                          file non è scritto, stato 4, ed esse sono elencate
+                          sullo standard error); meglio completarle in Zorvane
   dopo vaccinabili:
   --riepilogo-vaccinabili FILE
                           "Stampa...": il riepilogo PDF per categoria e fascia

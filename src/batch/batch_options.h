@@ -20,6 +20,7 @@
 
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,11 @@ struct TBatchOptions {
   TBatchCommand comando = TBatchCommand::kEstrai;
   std::map<TOutput, std::string> files;  // absolute paths, as given
   std::string comune;                    // the practice's ISTAT code; "" the stored one
+  // The files written even when their command asks, after the file's
+  // dialog, whether to write them anyway (--anche-senza-lotto: the regional
+  // file with vaccinations without a lot number or an expiry); the others
+  // are then not written.
+  std::set<TOutput> written_anyway;
 };
 
 // What the command line gave: options to run with, or an exit status and

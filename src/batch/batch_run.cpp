@@ -192,6 +192,8 @@ bool TBatchRun::WriteFiles(const TFileButton& button) {
       desktop_.AnswerQuestion(wanted);
     if (wanted) {
       desktop_.AnswerFileDialog(Path(output));
+      if (asked.write_anyway != nullptr)
+        desktop_.AnswerQuestion(o_.written_anyway.count(output) != 0);
       outputs.push_back(output);
     } else if (asked.question == nullptr) {
       desktop_.AnswerFileDialog(std::nullopt);

@@ -5,6 +5,7 @@
 #include "campaign/fascia.h"
 #include "campaign/risk_categories.h"
 #include "extraction/host_run.h"
+#include "extraction/professionals.h"
 #include "foundation/tools.h"
 #include "platform/desktop.h"
 #include "platform/host_answers.h"
@@ -125,9 +126,10 @@ TCommandResult TVaccinationRun::Run() {
         break;
     }
   }
-  w_.VaccinationRunEnded();
+  const bool complete = watch_.Intact();
+  w_.VaccinationRunEnded(complete);
   result.rows_kept = w_.FNumVaccinazioni;
-  if (!watch_.Intact())
+  if (!complete)
     result.outcome = TCommandOutcome::kIncomplete;
   return result;
 }
@@ -299,14 +301,6 @@ TCommandResult ExtractVaccinations(TMainWindowState& w) {
   if (result.outcome == TCommandOutcome::kIncomplete)
     result.message = watch.ReportIncomplete();
   return result;
-}
-
-std::string UserAttribute(Tzd_wrap_zorvapat& session, const std::string& id,
-                          const std::string& attribute) {
-  const std::string h = session.get_hl_professionista();
-  const std::string userid = text::utf8_length(id) == 7 ? tools::string2hex(id) : id;
-  const int n = tools::string2int(session.call_method_pipe(h, "carica", "userid=" + userid), 10);
-  return n > 0 ? session.call_method_pipe(h, "leggi_attributo", attribute) : "";
 }
 
 }  // namespace extraction

@@ -25,26 +25,19 @@
 // an error other than a patient the host no longer has): the row in
 // progress is dropped, the walk stops, the rows before stay, and one box
 // captioned "Estrazione incompleta" says what happened and asks to repeat
-// the run; the result is then kIncomplete. A failed load of the period's
+// the run; the result is then kIncomplete, and the regional file is not
+// offered for those rows. A failed load of the period's
 // vaccinations is such a failure, not an empty period.
 #ifndef VACCINAZIONI_EXTRACTION_VACCINATION_EXTRACTION_H_
 #define VACCINAZIONI_EXTRACTION_VACCINATION_EXTRACTION_H_
 
-#include <string>
-
 #include "form/command_result.h"
 #include "form/window_state.h"
-#include "foundation/zd_wrap_zorvapat.h"
 
 namespace extraction {
 
 // The run; rows_walked counts the host rows looked at, rows_kept the rows added.
 TCommandResult ExtractVaccinations(TMainWindowState& w);
-
-// An attribute of the host professional with this id; "" when there is none.
-// An id of exactly 7 characters is sent as its 14 hexadecimal digits.
-std::string UserAttribute(Tzd_wrap_zorvapat& session, const std::string& id,
-                          const std::string& attribute);
 
 }  // namespace extraction
 

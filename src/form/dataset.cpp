@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <numeric>
 #include <optional>
 #include <utility>
 
@@ -246,6 +247,20 @@ int TDataSet::TotalRowCount() const {
 const TRow& TDataSet::Row(int position) const {
   static const TRow none;
   return position >= 0 && position < RecordCount() ? rows_[view_[position]] : none;
+}
+
+std::vector<const TRow*> TDataSet::RowsInOrder() const {
+  std::vector<std::size_t> order(rows_.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  if (!key_fields_.empty()) {
+    std::sort(order.begin(), order.end(),
+              [this](std::size_t a, std::size_t b) { return Less(a, b); });
+  }
+  std::vector<const TRow*> rows;
+  rows.reserve(order.size());
+  for (std::size_t row : order)
+    rows.push_back(&rows_[row]);
+  return rows;
 }
 
 std::string TDataSet::Text(int position, std::string_view field) const {

@@ -106,6 +106,9 @@ class TDataSet {
   int RecordCount() const;              // rows in the view
   int TotalRowCount() const;            // every row, filter or not
   const TRow& Row(int position) const;  // an empty row outside the view
+  // Every row, those the filter rejects included, in the order of the
+  // current index (rows with equal keys in the order of addition).
+  std::vector<const TRow*> RowsInOrder() const;
   // The text of a field; a date field answers its display text.
   std::string Text(int position, std::string_view field) const;
   platform::TDateTime Date(int position, std::string_view field) const;

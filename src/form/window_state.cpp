@@ -301,8 +301,9 @@ void TMainWindowState::EligibleRunStarted() {
   SelectView(false);
 }
 
-void TMainWindowState::VaccinationRunEnded() {
+void TMainWindowState::VaccinationRunEnded(bool complete) {
   MarkVaccinationColumnsReadOnly();
+  VaccinationRunIncomplete = !complete;
   btn_Salva.Enabled = true;
   btn_save.Enabled = true;
   Show(btn_save_csv, OffersRegionalFile());
@@ -317,7 +318,8 @@ void TMainWindowState::EligibleRunEnded() {
 void TMainWindowState::ApplyVaccinationCommand(bool refusals) {
   VaccinationCommandStarted(refusals);
   VaccinationRunStarted();
-  VaccinationRunEnded();
+  // A whole run: one that stops part way ends a batch run before any file.
+  VaccinationRunEnded(true);
   VaccinationCommandEnded();
 }
 
@@ -326,9 +328,11 @@ void TMainWindowState::ApplyEligibleCommand() {
   EligibleRunEnded();
 }
 
-// Refusals never reach the regional upload of doses given.
+// Refusals never reach the regional upload of doses given, nor does a part
+// of a campaign.
 bool TMainWindowState::OffersRegionalFile() const {
-  return FCodiceRegione == kRegionOfTheRegionalFile && FTipoVaccino == tvInfluenza && !FNoVax;
+  return FCodiceRegione == kRegionOfTheRegionalFile && FTipoVaccino == tvInfluenza && !FNoVax &&
+         !VaccinationRunIncomplete;
 }
 
 vaccine_kinds::KindCodeSource TMainWindowState::KindCodes() {

@@ -12,6 +12,9 @@
 //   vaccinations the last run was "Estrai": GridVaccini in front, the
 //   shown        vaccination outputs enabled ("Riepilogo...", "Salva Excel ...",
 //                "Salva [CSV]..." for influenza in region "130").
+//                A run that stopped part way (the host lost, or stopped by
+//                the user) leaves its rows shown but never offers the
+//                regional file: a partial campaign must not reach the registry.
 //   refusals     the last run was "Estrai NO VAX" (FNoVax): the same grid,
 //   shown        but the regional file stays hidden and disabled, and the
 //                summary is disabled at the command's end and never enabled
@@ -134,6 +137,9 @@ class TMainWindowState {
   bool InputLocked = false;
   // Set by "Esci": the window is to close.
   bool CloseRequested = false;
+  // Set when the last vaccination run stopped part way: its rows are only a
+  // part of the campaign.
+  bool VaccinationRunIncomplete = false;
 
   // The kind switch: the button table, then both tables emptied when the
   // kind changed.
@@ -166,8 +172,9 @@ class TMainWindowState {
   // shown.
   void VaccinationRunStarted();
   void EligibleRunStarted();
-  // The buttons at the end of each run.
-  void VaccinationRunEnded();
+  // The buttons at the end of each run; `complete` false when the
+  // vaccination run stopped part way.
+  void VaccinationRunEnded(bool complete);
   void EligibleRunEnded();
   // What "Estrai" or "Estrai NO VAX" (refusals) and "Vaccinabili" leave on
   // the buttons, whatever rows their run kept: the rules above in the order
@@ -189,8 +196,8 @@ class TMainWindowState {
  private:
   // The rows of a table deleted with its filter switch kept (a kind change).
   void EmptyKeepingFilter(TDataSet& table);
-  // "Salva [CSV]..." is usable: influenza vaccinations given, in the region
-  // of the regional file.
+  // "Salva [CSV]..." is usable: influenza vaccinations given by a whole
+  // run, in the region of the regional file.
   bool OffersRegionalFile() const;
 };
 

@@ -26,4 +26,8 @@ bool Ask(const TQuestion& question) {
   return tools::confirm(question.text, question.caption, "YesNo");
 }
 
+bool Ask(const TQuestion& question, const std::string& before) {
+  return tools::confirm(before + "\n\n" + question.text, question.caption, "YesNo");
+}
+
 }  // namespace reports

@@ -41,6 +41,11 @@ struct TAskedFile {
   const TQuestion* question = nullptr;
   // The kinds for which the command asks for the file; nullptr: every kind.
   bool (*asked_for)(TTipoVaccino kind) = nullptr;
+  // Asked after the file's dialog, only when the command finds what the
+  // user must know before the file is written (its own text, then this
+  // question); No writes nothing. Nothing is asked after it, so that an
+  // answer given for it in advance and not used is taken by no other.
+  const TQuestion* write_anyway = nullptr;
 };
 
 // The files a command asks for, in the order of their dialogs.
@@ -59,6 +64,8 @@ std::string WrittenName(const TSaveDialog& dialog, const std::string& chosen);
 
 // Asks the question in a system-modal box; true for Yes.
 bool Ask(const TQuestion& question);
+// The same after a text of the command's own, with a blank line between.
+bool Ask(const TQuestion& question, const std::string& before);
 
 }  // namespace reports
 

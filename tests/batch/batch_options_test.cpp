@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <sstream>
 
 #include "campaign/vaccine_kinds.h"
@@ -54,7 +55,8 @@ TEST(BatchOptions, EveryChoiceOfAnExtractionIsRead) {
                                    "/tmp/e.xls",
                                    "--csv=out/regione.csv",
                                    "--comune",
-                                   "068028"});
+                                   "068028",
+                                   "--anche-senza-lotto"});
   ASSERT_TRUE(line.options) << line.text;
   const TBatchOptions& o = *line.options;
   EXPECT_EQ(o.utente, "dorazio");
@@ -67,6 +69,7 @@ TEST(BatchOptions, EveryChoiceOfAnExtractionIsRead) {
   EXPECT_TRUE(o.anche_non_in_carico);
   EXPECT_EQ(o.comando, TBatchCommand::kEstrai);
   EXPECT_EQ(o.comune, "068028");
+  EXPECT_EQ(o.written_anyway, std::set<TOutput>{TOutput::kCsv});
   const std::map<TOutput, std::string> files = {
       {TOutput::kRiepilogo, InCurrentDirectory("out/r")},
       {TOutput::kExcelTotali, InCurrentDirectory("out/t.xls")},
@@ -86,6 +89,7 @@ TEST(BatchOptions, AnEligibleRunWithCohortsAndTheDefaultsOfTheWindow) {
   EXPECT_FALSE(o.dal);
   EXPECT_FALSE(o.al);
   EXPECT_EQ(o.vaccinatore, TVaccinatore::kAsAtStartUp);
+  EXPECT_TRUE(o.written_anyway.empty());
   EXPECT_EQ(o.coorte1, "1958,1959");
   EXPECT_EQ(o.coorte2, "1960");
   EXPECT_EQ(o.comando, TBatchCommand::kVaccinabili);
@@ -179,6 +183,9 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"MunicipalityWithoutTheRegionalFile",
                     {"--comando", "estrai", "--excel", "x", "--comune", "068028"},
                     "--comune vale solo insieme a --csv"},
+        RefusedCase{"LotsAnswerWithoutTheRegionalFile",
+                    {"--comando", "estrai", "--excel", "x", "--anche-senza-lotto"},
+                    "--anche-senza-lotto vale solo insieme a --csv"},
         RefusedCase{"MunicipalityNotAnIstatCode",
                     {"--comando", "estrai", "--csv", "x", "--comune", "68028'--"},
                     "il codice ISTAT di un comune ha 6 cifre"},
@@ -222,6 +229,7 @@ TEST(BatchOptions, HelpNamesEveryOptionAndItsExampleParses) {
                                       "--coorte2",
                                       "--comando",
                                       "--comune",
+                                      "--anche-senza-lotto",
                                       "--help"};
   for (const TOutputRule& rule : OutputRules())
     options.push_back(rule.option);

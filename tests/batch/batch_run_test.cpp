@@ -111,7 +111,7 @@ TEST_F(BatchRunTest, AnExtractionWritesWhatTheWindowWrites) {
   const ChildRun run = WatchedBatch(
       {"--utente", kTitolare, "--comando", "estrai", "--riepilogo", Out("batch/riepilogo"),
        "--excel-totali", Out("batch/totali.xls"), "--excel", Out("batch/vaccinazioni.xls"), "--csv",
-       Out("batch/regione.csv"), "--comune", "068028"});
+       Out("batch/regione.csv"), "--comune", "068028", "--anche-senza-lotto"});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, "Scritto " + Out("batch/riepilogo.pdf") + "\nScritto " +
                          Out("batch/totali.xls") + "\nScritto " + Out("batch/vaccinazioni.xls") +
@@ -132,6 +132,7 @@ TEST_F(BatchRunTest, AnExtractionWritesWhatTheWindowWrites) {
   desktop_.answer_file_dialog(Out("window/vaccinazioni.xls"));
   form_.btn_saveClick();
   desktop_.answer_file_dialog(Out("window/regione.csv"));
+  desktop_.answer_box(platform::IDYES);  // written even with rows without a lot
   form_.btn_save_csvClick();
   if (!SameDay()) {
     GTEST_SKIP() << "the day changed between the two runs";

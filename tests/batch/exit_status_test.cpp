@@ -293,6 +293,46 @@ INSTANTIATE_TEST_SUITE_P(
                     {"--comando", "vaccinabili", "--excel-vaccinabili", "OUT/vaccinabili.xls"}}),
     [](const ::testing::TestParamInfo<DamagedCase>& info) { return std::string(info.param.name); });
 
+// The campaign's vaccinations without an expiry: the regional file's
+// question goes to standard error with its list and is answered No, and the
+// file is not written (status 4), unless --anche-senza-lotto answers Yes.
+TEST_F(ExitStatusTest, RowsWithoutALotExitFourUnlessAllowed) {
+  const std::string database = installation_ + "zorvane.db";
+  const std::string kept = root_ + "/zorvane.db.lotti";
+  fs::copy_file(database, kept, fs::copy_options::overwrite_existing);
+  struct Restore {
+    const std::string& database;
+    const std::string& kept;
+    ~Restore() { fs::copy_file(kept, database, fs::copy_options::overwrite_existing); }
+  } restore{database, kept};
+  Sql(installation_, "UPDATE vaccinazioni SET data_scadenza_lotto = NULL");
+
+  const std::vector<std::string> arguments = {"--utente", kTitolare, "--comando",
+                                              "estrai",   "--csv",   Out("regione.csv"),
+                                              "--comune", "068028"};
+  const ChildRun refused = Batch(arguments);
+  EXPECT_EQ(refused.status, 4) << refused.err;
+  EXPECT_TRUE(Has(refused.err,
+                  "export vaccinazioni: Vaccinazioni senza numero di lotto o senza data di "
+                  "scadenza: "))
+      << refused.err;
+  EXPECT_TRUE(Has(refused.err, "Salvare comunque il file? (risposta: No)\n")) << refused.err;
+  EXPECT_TRUE(Has(refused.err, "vaccinazioni: non scritto " + Out("regione.csv") + " (--csv).\n"))
+      << refused.err;
+  EXPECT_EQ(refused.out, "");
+  EXPECT_TRUE(Listing().empty());
+
+  std::vector<std::string> allowed_arguments = arguments;
+  allowed_arguments.push_back("--anche-senza-lotto");
+  const ChildRun allowed = Batch(allowed_arguments);
+  EXPECT_EQ(allowed.status, 0) << allowed.err;
+  EXPECT_TRUE(Has(allowed.err, "Salvare comunque il file? (risposta: S\u00EC)\n")) << allowed.err;
+  EXPECT_TRUE(Has(allowed.err, "export vaccinazioni: Salvato in " + Out("regione.csv") + "\n"))
+      << allowed.err;
+  EXPECT_EQ(allowed.out, "Scritto " + Out("regione.csv") + "\n");
+  EXPECT_EQ(Listing(), std::vector<std::string>{"regione.csv"});
+}
+
 // What only the host knows, refused after the login and before the
 // extraction: on an older host in region "090".
 TEST_F(ExitStatusTest, ChoicesTheHostDoesNotOfferExitTwo) {

@@ -232,6 +232,30 @@ TEST(DataSetTest, FilterSwitchAndRefilter) {
   EXPECT_EQ(Column(table, "Nome"), (Texts{"b3"}));
 }
 
+// What a report that must carry every row walks: the rows the filter
+// rejects too, in the index's order, equal keys in the order of addition.
+TEST(DataSetTest, RowsInOrderIgnoreTheFilterAndFollowTheIndex) {
+  TDataSet table = SmallTable();
+  table.SetOnFilterRecord(
+      [](const TDataSet& t, const TRow& row) { return t.TextOf(row, "Gruppo") == "A"; });
+  table.SetFiltered(true);
+  Add(table, "b1", "B");
+  Add(table, "a1", "A");
+  Add(table, "c1", "C");
+  Add(table, "b2", "B");
+  auto names = [&table] {
+    Texts texts;
+    for (const TRow* row : table.RowsInOrder())
+      texts.push_back(table.TextOf(*row, "Nome"));
+    return texts;
+  };
+  EXPECT_EQ(Column(table, "Nome"), (Texts{"a1"}));
+  EXPECT_EQ(names(), (Texts{"b1", "a1", "c1", "b2"}));
+  table.SetIndexFieldNames("Gruppo");
+  EXPECT_EQ(names(), (Texts{"a1", "b1", "b2", "c1"}));
+  EXPECT_EQ(Column(table, "Nome"), (Texts{"a1"})) << "the view is left as it was";
+}
+
 TEST(DataSetTest, EditsMoveTheRowOrTakeItOutOfTheView) {
   TDataSet table = SmallTable();
   table.SetIndexFieldNames("Gruppo;Nome");

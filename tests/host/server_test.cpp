@@ -217,25 +217,43 @@ TEST_F(ServerTest, ExemptionAndProblemFilters) {
             "");
 }
 
-TEST_F(ServerTest, ProfessionalByIdOrByItsHexadecimalForm) {
+// A professional by id, by its hexadecimal form or by fiscal code, and
+// whether he is a user of the host: a user listed as professional too, a
+// user only, a nurse of a vaccination centre known without a login.
+TEST_F(ServerTest, ProfessionalByIdOrFiscalCodeAndWhetherAUser) {
+  db_.insert("professionisti", {{"userid", "VAC12"},
+                                {"codice_fiscale", "SNTLNE75D45G482W"},
+                                {"cognome", "Santoro"},
+                                {"nome", "Elena"}});
   std::string handle = call("new_object", {"i_professionista", ""});
   const struct {
-    std::string id;
+    std::string criteria;
     std::string count;
     std::string fiscal_code;
+    std::string surname;
+    std::string user;
   } cases[] = {
-      {practice::kOtherDoctor, "1", "BNCLGU70B02F205X"},
-      {hex_key(practice::kOtherDoctor), "1", "BNCLGU70B02F205X"},
-      {practice::kUserId, "1", "RSSMRA60A01H501U"},  // a user, not listed as professional
-      {"U999999", "0", ""},
+      {"userid=" + std::string(practice::kOtherDoctor), "1", "BNCLGU70B02F205X", "", "S"},
+      {"userid=" + hex_key(practice::kOtherDoctor), "1", "BNCLGU70B02F205X", "", "S"},
+      {"userid=" + std::string(practice::kUserId), "1", "RSSMRA60A01H501U", "Rossi", "S"},
+      {"userid=VAC12", "1", "SNTLNE75D45G482W", "Santoro", "N"},
+      {"codice_fiscale=RSSMRA60A01H501U", "1", "RSSMRA60A01H501U", "Rossi", "S"},
+      {"codice_fiscale=SNTLNE75D45G482W", "1", "SNTLNE75D45G482W", "Santoro", "N"},
+      {"codice_fiscale=BNCLGU70B02F205X", "1", "BNCLGU70B02F205X", "", "S"},
+      {"userid=U999999", "0", "", "", ""},
+      {"codice_fiscale=XXXXXX00X00X000X", "0", "", "", ""},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(call("call_method_pipe", {handle, "carica", "userid=" + c.id}), c.count) << c.id;
+    SCOPED_TRACE(c.criteria);
+    EXPECT_EQ(call("call_method_pipe", {handle, "carica", c.criteria}), c.count);
     if (c.count == "1") {
       EXPECT_EQ(call("call_method_pipe", {handle, "leggi_attributo", "codice_fiscale"}),
                 c.fiscal_code);
+      EXPECT_EQ(call("call_method_pipe", {handle, "leggi_attributo", "cognome"}), c.surname);
+      EXPECT_EQ(call("call_method_pipe", {handle, "leggi_attributo", "utente_zorva"}), c.user);
     }
   }
+  error_of("call_method_pipe", {handle, "carica", "cognome=Rossi"});
 }
 
 TEST_F(ServerTest, HostWithoutIVaccinoAnswersABlankHandle) {

@@ -2,9 +2,12 @@
 // regional file: every row the run kept reaches each file, with the places
 // of execution the demo writes.
 #include <algorithm>
+#include <map>
 #include <set>
+#include <sstream>
 
 #include "demo/generator.h"
+#include "reports/csv_reader.h"
 #include "reports/reports_fixture.h"
 #include "reports/totals_workbook.h"
 #include "reports/vaccination_list.h"
@@ -83,6 +86,7 @@ TEST_F(DemoPracticeExport, AnInfluenzaCampaignReachesBothWorkbooksAndTheRegional
 
   practice_dialog("Pescara");
   desktop_.answer_file_dialog(out("regione.csv"));
+  desktop_.clear_records();
   ASSERT_TRUE(form().btn_save_csvClick().done());
   const std::string csv = FileBytes(out("regione.csv"));
   int lines = 0;
@@ -97,7 +101,40 @@ TEST_F(DemoPracticeExport, AnInfluenzaCampaignReachesBothWorkbooksAndTheRegional
     ++lines;
   }
   EXPECT_EQ(start, csv.size()) << "every line ends with CR LF";
-  EXPECT_EQ(lines, 1 + rows);
+
+  // The doses of the health authority and of the vaccination centre, who
+  // log into no host, stay out: the first box names them, three each.
+  ASSERT_EQ(desktop_.boxes().size(), 3u) << "left out, rows without a lot, saved";
+  std::istringstream box(desktop_.boxes()[0].text);
+  std::string said;
+  std::getline(box, said);
+  EXPECT_NE(said.find("non \u00E8 utente di Zorvane"), std::string::npos) << said;
+  std::map<std::string, int> left_out;
+  for (std::string entry; std::getline(box, entry);)
+    left_out[entry.substr(0, 16)] = std::stoi(entry.substr(18));
+  EXPECT_EQ(left_out.size(), 2u);
+  for (const auto& [fiscal_code, doses] : left_out)
+    EXPECT_EQ(doses, 3) << fiscal_code;
+  EXPECT_EQ(lines, 1 + rows - 6);
+
+  // Every other dose goes out, in the table's order, under whoever gave it:
+  // the doctor for his own and for a row with nobody recorded, the
+  // practice's nurses and substitute by their fiscal codes and names.
+  const std::vector<CsvRecord> records = ReadCsvRecords(csv);
+  std::size_t next = 1;
+  int by_others = 0;
+  for (int p = 0; p < rows; ++p) {
+    const std::string who = table.Text(p, "CodiceFiscalePrescrittore");
+    if (left_out.count(who) != 0)
+      continue;
+    ASSERT_LT(next, records.size());
+    const CsvRecord& record = records[next++];
+    const bool doctor = who.empty() || who == record[24];
+    EXPECT_EQ(record[19], doctor ? record[24] : who) << p;
+    EXPECT_FALSE(record[20].empty() || record[21].empty()) << p;
+    by_others += doctor ? 0 : 1;
+  }
+  EXPECT_GT(by_others, 0);
 }
 
 }  // namespace

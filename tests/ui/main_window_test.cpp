@@ -305,7 +305,7 @@ TEST_F(MainWindowUi, AnEditInTheGridReachesTheTable) {
   ASSERT_TRUE(start());
   form().SelectView(true);
   add_vaccination("Verdi", "A01");
-  form().VaccinationRunEnded();
+  form().VaccinationRunEnded(true);
   window().Refresh();
   auto* grid = widget<QTableView>("GridVaccini");
   QAbstractItemModel* model = grid->model();

@@ -313,7 +313,7 @@ TEST_F(MainWindowTest, RefusalsNeverBecomeSummarisableOrUploadable) {
   w.VaccinationRunStarted();
   EXPECT_FALSE(w.btn_save_csv.Visible);
   add_vaccination("Alfa", "65", "vit D");
-  w.VaccinationRunEnded();
+  w.VaccinationRunEnded(true);
   w.VaccinationCommandEnded();
   EXPECT_FALSE(w.btn_Salva.Enabled);
   EXPECT_FALSE(w.btn_save_csv.Visible);
@@ -329,24 +329,27 @@ TEST_F(MainWindowTest, RefusalsNeverBecomeSummarisableOrUploadable) {
 struct RunEndCase {
   const char* login;
   void (TForm1::*kind_click)();
+  bool complete;
   bool csv_shown;
 };
 
 void PrintTo(const RunEndCase& c, std::ostream* out) {
-  *out << c.login << (c.csv_shown ? " with" : " without") << " the regional button";
+  *out << c.login << (c.complete ? "" : ", run stopped part way,")
+       << (c.csv_shown ? " with" : " without") << " the regional button";
 }
 
 class VaccinationRunEnd : public MainWindowTest,
                           public ::testing::WithParamInterface<RunEndCase> {};
 
-TEST_P(VaccinationRunEnd, RegionalButtonOnlyForInfluenzaIn130) {
+TEST_P(VaccinationRunEnd, RegionalButtonOnlyForACompleteInfluenzaRunIn130) {
   const RunEndCase& c = GetParam();
   ASSERT_TRUE(start(c.login));
   TForm1& w = form();
   (w.*c.kind_click)();
   w.ResetHeader();
   w.SelectView(true);
-  w.VaccinationRunEnded();
+  w.VaccinationRunEnded(c.complete);
+  EXPECT_EQ(w.VaccinationRunIncomplete, !c.complete);
   EXPECT_TRUE(w.btn_Salva.Enabled);
   EXPECT_TRUE(w.btn_save.Enabled);
   EXPECT_EQ(w.btn_save_csv.Visible, c.csv_shown);
@@ -358,10 +361,12 @@ TEST_P(VaccinationRunEnd, RegionalButtonOnlyForInfluenzaIn130) {
 
 INSTANTIATE_TEST_SUITE_P(
     Regions, VaccinationRunEnd,
-    ::testing::Values(RunEndCase{"rossi", &TForm1::chk_influenzaClick, true},
-                      RunEndCase{"rossi", &TForm1::chk_influenza_vit_DClick, true},
-                      RunEndCase{"rossi", &TForm1::chk_pneumococcoClick, false},
-                      RunEndCase{"bianchi", &TForm1::chk_influenzaClick, false}));
+    ::testing::Values(RunEndCase{"rossi", &TForm1::chk_influenzaClick, true, true},
+                      RunEndCase{"rossi", &TForm1::chk_influenza_vit_DClick, true, true},
+                      RunEndCase{"rossi", &TForm1::chk_pneumococcoClick, true, false},
+                      RunEndCase{"bianchi", &TForm1::chk_influenzaClick, true, false},
+                      RunEndCase{"rossi", &TForm1::chk_influenzaClick, false, false},
+                      RunEndCase{"rossi", &TForm1::chk_influenza_vit_DClick, false, false}));
 
 // The batch mode asks a window with no host what each command leaves on
 // the buttons (ApplyVaccinationCommand, ApplyEligibleCommand); here each
@@ -456,7 +461,7 @@ TEST_F(MainWindowTest, ColumnPresentationOfARun) {
   // With "i_vaccino" the host categories keep what the grid showed before.
   EXPECT_FALSE(visible("Condizione Descrizione"));
 
-  w.VaccinationRunEnded();
+  w.VaccinationRunEnded(true);
   auto read_only = [&t](const char* field) { return t.FieldState(t.FieldIndex(field)).read_only; };
   for (const char* field : {"Data", "Cognome", "Nome", "CodiceFiscale", "Sesso", "DataNascita",
                             "Telefono", "Cellulare", "Indirizzo", "EMail", "Fascia", "Tipo"}) {

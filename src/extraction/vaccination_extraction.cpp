@@ -5,6 +5,7 @@
 #include "campaign/fascia.h"
 #include "campaign/risk_categories.h"
 #include "extraction/host_run.h"
+#include "form/result_tables.h"
 #include "foundation/tools.h"
 #include "platform/desktop.h"
 #include "platform/text.h"
@@ -209,7 +210,7 @@ int TVaccinationRun::FillPatient(TRow& row, platform::TDateTime given) {
   address += " (" + PatientAttribute("persona\\domicilio\\indirizzo\\sigla_provincia") + ")";
   Set(row, "Indirizzo", address);
   const int age = fascia::AgeByYear(birth, given);
-  Set(row, "Età", std::to_string(age));
+  Set(row, "Età", result_tables::AgeText(birth, age));
   Set(row, "EMail", PatientAttribute("persona\\e-mail"));
   return age;
 }

@@ -29,9 +29,11 @@
 //
 // What a failure leaves: a cancelled dialog writes nothing. Any failure
 // once the command has begun drops the workbook (no file appears, one
-// already there stays) and ends the command silently, as the summary that
-// calls it expects: the result says kFailed with the error's text. No
-// "Salvato in " then, nor in the empty case.
+// already there stays) and ends the command, the result saying kFailed
+// with the error's text. A file that could not be written says so in a box
+// captioned "export vaccinazioni" ("Impossibile scrivere <file>: <reason>");
+// any other failure ends it silently, as the summary that calls it
+// expects. No "Salvato in " then, nor in the empty case.
 #ifndef VACCINAZIONI_REPORTS_TOTALS_WORKBOOK_H_
 #define VACCINAZIONI_REPORTS_TOTALS_WORKBOOK_H_
 

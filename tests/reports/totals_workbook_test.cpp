@@ -221,6 +221,24 @@ TEST_F(TotalsWorkbookTest, AFailureEndsSilentlyAndTheNextWorkbookIsWritten) {
   EXPECT_EQ(book.sheets[0].Row(7), Totals({{10, 3}}, 3));
 }
 
+// A file that cannot be written is the one failure it says, naming the file.
+TEST_F(TotalsWorkbookTest, AFolderThatDoesNotExistIsSaid) {
+  ASSERT_TRUE(start());
+  add("0005", "026089019", "A", "65", 1);
+  desktop_.clear_records();
+  desktop_.answer_file_dialog(out("manca/totali.xls"));
+  const TCommandResult failed = reports::WriteTotalsWorkbook(form());
+  EXPECT_EQ(failed.outcome, TCommandOutcome::kFailed);
+  const std::string said =
+      "Impossibile scrivere " + out("manca/totali.xls") + ": cartella inesistente";
+  EXPECT_EQ(failed.message, said);
+  ASSERT_EQ(desktop_.boxes().size(), 1u);
+  EXPECT_EQ(desktop_.boxes()[0].text, said);
+  EXPECT_EQ(desktop_.boxes()[0].caption, "export vaccinazioni");
+  EXPECT_FALSE(form().XLSWrite->FileIsOpen());
+  EXPECT_TRUE(listing().empty());
+}
+
 TEST_F(TotalsWorkbookTest, ACancelledDialogWritesNothing) {
   ASSERT_TRUE(start());
   add("0005", "026089019", "A", "65", 1);

@@ -216,7 +216,8 @@ std::string notable_lines(const std::string& output) {
 
 // Why FOP left no PDF: what it did, then the first error it printed, on
 // the first line; everything it printed after that.
-std::string fop_failure(const std::string& program, const ProcessResult& fop) {
+std::string fop_failure(const std::string& path, const ProcessResult& fop) {
+  const std::string program = fs::path(path).filename().string();
   std::string reason = fop.exit_code == 0
                            ? program + " non ha scritto un pdf"
                            : program + " terminato con codice " + std::to_string(fop.exit_code);
@@ -293,7 +294,9 @@ bool FopEngine::RenderToPath(const std::string& fo_text, const std::string& pdf_
     std::remove(partial.c_str());
     if (!fop.guarded)
       return Fail("impossibile avviare " + program_ + " sotto sorveglianza", pdf_path);
-    return Fail(fop.started ? fop_failure(program_, fop) : program_ + " non trovato", pdf_path);
+    return Fail(fop.started ? fop_failure(program_, fop)
+                            : fs::path(program_).filename().string() + " non trovato",
+                pdf_path);
   }
   // The PDF is the user's file: the umask decides who reads it, as for
   // the workbooks; the temporary file was private.

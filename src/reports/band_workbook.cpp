@@ -146,10 +146,11 @@ std::string DefaultBandWorkbookName(const TMainWindowState& w) {
   return w.FUser.CodiceFiscale() + "_" + w.KindName() + "_Vaccinabili.xls";
 }
 
-TCommandResult SaveExcelFasceVaccinabili(TMainWindowState& w) {
+TCommandResult SaveExcelFasceVaccinabili(TMainWindowState& w, const std::string& document) {
   TCommandResult result;
-  XmlDocument doc(xmlReadFile(w.FFileXml.c_str(), nullptr,
-                              XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
+  XmlDocument doc(xmlReadMemory(document.data(), static_cast<int>(document.size()), nullptr,
+                                nullptr,
+                                XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
   if (!doc) {
     result.outcome = TCommandOutcome::kFailed;
     return result;
@@ -170,11 +171,8 @@ TCommandResult SaveExcelFasceVaccinabili(TMainWindowState& w) {
       result.outcome = TCommandOutcome::kCancelled;
       return result;
     }
-    // The version stays as the last export left it.
     WriteOrDiscard(x, [&] {
-      x.FileName = *file;
-      x.Sheets = {"vaccinabili"};
-      x.Open();
+      OpenWorkbook(x, *file, {"vaccinabili"});
       WriteSheet(x, select, bands, step);
       x.Close();
     });

@@ -7,13 +7,15 @@
 // (influenza or pneumococcal), FFascia and the window's FO engine.
 //
 // The steps: make the installation directory current; build and save the
-// summary document (eligible_summary.h); read the saved file back; ask for
-// the PDF (kEligiblePrintFiles: "Riepilogo per fasce", proposing FFilePdf;
-// the chosen name is taken as it is and FFilePdf keeps the default);
-// transform with xslt/Vaccinabili_to_pdf.xsl of the installation and
-// render; for influenza and pneumococcal write the band workbook
-// (band_workbook.h), which asks for its own file with no question, so that
-// cancelling its dialog declines it; then open the new PDF.
+// summary document (eligible_summary.h), kept in memory for the PDF and the
+// band workbook: the saved file may be rewritten by another run on the same
+// practice (a window and an evening job) meanwhile; ask for the PDF
+// (kEligiblePrintFiles: "Riepilogo per fasce", proposing FFilePdf; the
+// chosen name is taken as it is and FFilePdf keeps the default); transform
+// with xslt/Vaccinabili_to_pdf.xsl of the installation and render; for
+// influenza and pneumococcal write the band workbook (band_workbook.h),
+// which asks for its own file with no question, so that cancelling its
+// dialog declines it; then open the new PDF.
 //
 // What a failure leaves: a document that could not be built ends the
 // command after its message (the file an earlier summary left under

@@ -7,10 +7,11 @@
 // writes the summary from that view), the doctor, the period, the kind,
 // FFascia and the window's FO engine.
 //
-// The steps: build and save the summary document (vaccination_summary.h);
-// read the saved file back; ask for the PDF (kSummaryFiles: "Riepilogo",
-// ".pdf" added, proposing FFilePdf, which keeps the choice); for the
-// grouped kinds ask "Salvo anche formato excel?"; transform with
+// The steps: build and save the summary document (vaccination_summary.h),
+// kept in memory: the saved file may be rewritten by another run on the
+// same practice before it would be read; ask for the PDF (kSummaryFiles:
+// "Riepilogo", ".pdf" added, proposing FFilePdf, which keeps the choice);
+// for the grouped kinds ask "Salvo anche formato excel?"; transform with
 // xslt/Vaccini_to_pdf.xsl (grouped) or xslt/Vaccini_lista_to_pdf.xsl (list)
 // of the installation; render; open the PDF; on Yes write the totals
 // workbook, which asks for its own file, whether or not a PDF appeared.

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "support/file_mode.h"
+
 namespace platform {
 namespace {
 
@@ -101,9 +103,7 @@ TEST_F(OutputFileTest, ACommittedFileHasTheModeTheUmaskGives) {
     file.write("x");
     file.commit(path("modo.xls"));
     ::umask(previous);
-    struct stat info {};
-    ASSERT_EQ(::stat(path("modo.xls").c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 0777, c.mode) << std::oct << c.umask;
+    EXPECT_EQ(test_support::FileMode(path("modo.xls")), c.mode) << std::oct << c.umask;
   }
 }
 

@@ -1,5 +1,6 @@
 // FopEngine without the JVM: stand-in programs that behave as FOP does when
-// it succeeds, when it fails half-way and when it writes nothing.
+// it succeeds, when it fails half-way and when it writes nothing; why a
+// render left no PDF, and the mode of the PDF under two umasks.
 #include "platform/fo_engine.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "support/file_mode.h"
 #include "support/process_group.h"
 
 namespace {
@@ -143,7 +145,7 @@ TEST_F(FopEngineTest, FailureMessageCarriesFopsOutput) {
   // The reason's first line: what FOP did and the first error it printed.
   const std::string reason = fop.last_failure();
   EXPECT_EQ(reason.substr(0, reason.find('\n')),
-            (dir_ / "fake-fop").string() + " terminato con codice 3: SEVERE: the document broke");
+            "fake-fop terminato con codice 3: SEVERE: the document broke");
   EXPECT_NE(reason.find("at org.apache.fop.cli.Main"), std::string::npos);
 }
 
@@ -159,9 +161,9 @@ TEST_F(FopEngineTest, EachFailureSaysWhyInItsFirstLine) {
       {"missing folder", fake_fop("printf '%%PDF-1.4' > \"$7\""),
        (dir_ / "none" / "x.pdf").string(), "<fo:root/>", "cartella inesistente"},
       {"no renderer", (dir_ / "no-such-fop").string(), target_.string(), "<fo:root/>",
-       (dir_ / "no-such-fop").string() + " non trovato"},
+       "no-such-fop non trovato"},
       {"no pdf", fake_fop("exit 0"), target_.string(), "<fo:root/>",
-       (dir_ / "fake-fop").string() + " non ha scritto un pdf"},
+       "fake-fop non ha scritto un pdf"},
       {"no text", fake_fop("exit 0"), target_.string(), " ",
        "testo XSL-FO assente: la trasformazione del documento non \u00E8 riuscita"},
   };
@@ -192,9 +194,7 @@ TEST_F(FopEngineTest, ThePdfHasTheModeTheUmaskGives) {
     const bool rendered = fop.RenderToPath("<fo:root/>", target_.string());
     umask(previous);
     ASSERT_TRUE(rendered);
-    struct stat info {};
-    ASSERT_EQ(stat(target_.c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 0777, c.mode) << std::oct << c.umask;
+    EXPECT_EQ(test_support::FileMode(target_.string()), c.mode) << std::oct << c.umask;
     EXPECT_EQ(ReadFile(dir_ / "seen.modes"), "600\n700\n");
   }
 }

@@ -13,6 +13,7 @@
 
 #include "foundation/tools.h"
 #include "platform/desktop.h"
+#include "reports/eligible_summary.h"
 #include "reports/workbook_export.h"
 #include "reports/xml_output.h"
 #include "xls/XLSWrite.h"
@@ -176,7 +177,8 @@ TCommandResult SaveExcelFasceVaccinabili(TMainWindowState& w, const std::string&
       WriteSheet(x, select, bands, step);
       x.Close();
     });
-    result.files.push_back(*file);
+    // The patients the document counts.
+    result.Wrote(*file, EligibleSummaryRows(w));
   } catch (const std::exception& e) {
     result.outcome = TCommandOutcome::kFailed;
     result.message =

@@ -47,7 +47,8 @@ TCommandResult PrintEligibleSummary(TMainWindowState& w) {
     result.outcome = TCommandOutcome::kFailed;
     return result;
   }
-  result.files.push_back(w.FFileXml);
+  const int rows = EligibleSummaryRows(w);
+  result.Wrote(w.FFileXml, rows);
 
   const std::optional<std::string> chosen = AskEligiblePdf(w.FFilePdf);
   if (!chosen) {
@@ -69,13 +70,13 @@ TCommandResult PrintEligibleSummary(TMainWindowState& w) {
     return result;
   }
   if (rendered)
-    result.files.push_back(pdf);
+    result.Wrote(pdf, rows);
   else
     result.outcome = TCommandOutcome::kIncomplete;
 
   if (IsAskedFor(kEligiblePrintFiles[1], w.FTipoVaccino)) {
     TCommandResult workbook = SaveExcelFasceVaccinabili(w, document);
-    result.files.insert(result.files.end(), workbook.files.begin(), workbook.files.end());
+    result.AddFilesOf(workbook);
     if (workbook.outcome == TCommandOutcome::kFailed && !workbook.message.empty()) {
       result.outcome = TCommandOutcome::kFailed;
       result.message = workbook.message;

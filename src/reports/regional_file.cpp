@@ -200,7 +200,7 @@ TCommandResult SaveRegionalFile(TMainWindowState& w, const TPracticePlaceQuery& 
     tools::set_last_error("Errore in salva file csv (" + file + ")");
     return Failed("Errore in salva file csv (" + file + ")");
   }
-  result.files.push_back(file);
+  result.Wrote(file, t.RecordCount());
   result.rows_walked = t.RecordCount();
   return result;
 }

@@ -31,7 +31,8 @@ TCommandResult SaveVaccinationSummary(TMainWindowState& w) {
     tools::message_box(result.message, kCaption, platform::MB_OK | platform::MB_ICONERROR);
     return result;
   }
-  result.files.push_back(w.FFileXml);
+  const int rows = SummaryRows(w);
+  result.Wrote(w.FFileXml, rows);
 
   const TAskedFile& pdf_file = kSummaryFiles[0];
   const TAskedFile& totals_file = kSummaryFiles[1];
@@ -53,7 +54,7 @@ TCommandResult SaveVaccinationSummary(TMainWindowState& w) {
   try {
     if (RenderPdf(w.FFOEngine.get(), grouped ? kGroupedSummarySheet : kListSummarySheet, document,
                   pdf, kCaption, result.message)) {
-      result.files.push_back(pdf);
+      result.Wrote(pdf, rows);
       result.message = OpenPdf(pdf, kCaption);
     } else {
       result.outcome = TCommandOutcome::kIncomplete;
@@ -70,7 +71,7 @@ TCommandResult SaveVaccinationSummary(TMainWindowState& w) {
   if (workbook) {
     // Written whether or not a PDF appeared; it fails silently on its own.
     const TCommandResult totals = WriteTotalsWorkbook(w);
-    result.files.insert(result.files.end(), totals.files.begin(), totals.files.end());
+    result.AddFilesOf(totals);
     if (!totals.message.empty())
       result.message = totals.message;
   }

@@ -207,7 +207,7 @@ TCommandResult WriteTotals(TMainWindowState& w) {
     }
     x.Close();
   });
-  result.files.push_back(*file);
+  result.Wrote(*file, rows);
   result.rows_walked = rows;
   if (rows > 0)
     result.message = ShowSaved(*file);

@@ -21,7 +21,7 @@
 //
 // What it needs: a document with bands (else it stops without a word), the
 // default name <CodiceFiscale>_<KindName>_Vaccinabili.xls, the dialog
-// kBandWorkbookDialog (the chosen name taken as it is, no extension added).
+// kBandWorkbookDialog (".xls" added to a name without it).
 //
 // What a failure leaves: a cancelled dialog writes nothing (kCancelled).
 // Any error once the document is loaded shows "eccezione in
@@ -41,7 +41,7 @@
 namespace reports {
 
 inline constexpr TSaveDialog kBandWorkbookDialog = {"Riepilogo per fasce", "File excel|*.xls",
-                                                    nullptr};
+                                                    ".xls"};
 
 // <CodiceFiscale>_<KindName>_Vaccinabili.xls
 std::string DefaultBandWorkbookName(const TMainWindowState& w);

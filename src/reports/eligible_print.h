@@ -10,8 +10,8 @@
 // summary document (eligible_summary.h), kept in memory for the PDF and the
 // band workbook: the saved file may be rewritten by another run on the same
 // practice (a window and an evening job) meanwhile; ask for the PDF
-// (kEligiblePrintFiles: "Riepilogo per fasce", proposing FFilePdf; the
-// chosen name is taken as it is and FFilePdf keeps the default); transform
+// (kEligiblePrintFiles: "Riepilogo per fasce", proposing FFilePdf; ".pdf"
+// is added to a name without it, and FFilePdf keeps the default); transform
 // with xslt/Vaccinabili_to_pdf.xsl of the installation and render; for
 // influenza and pneumococcal write the band workbook (band_workbook.h),
 // which asks for its own file with no question, so that cancelling its
@@ -45,7 +45,7 @@ bool HasBandWorkbook(TTipoVaccino kind);
 // What "Stampa..." asks, in its order: the PDF, then, after it, the band
 // workbook of the kinds that have one.
 inline constexpr TAskedFile kEligiblePrintFiles[] = {
-    {{"Riepilogo per fasce", "File pds|*.pdf", nullptr}},
+    {{"Riepilogo per fasce", "File pds|*.pdf", ".pdf"}},
     {kBandWorkbookDialog, nullptr, HasBandWorkbook},
 };
 

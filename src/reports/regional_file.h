@@ -12,8 +12,8 @@
 // the region, the period's start (the proposed name CF_<yyyy>.csv), the
 // session for the vaccines' regional codes, and the practice's municipality,
 // asked with the practice-location dialog each time the command runs,
-// before the file's dialog (kRegionalFiles: "Report", the chosen name taken
-// as it is).
+// before the file's dialog (kRegionalFiles: "Report", ".csv" added to a
+// name without it).
 //
 // What a failure leaves: a table of refusals (after "Estrai NO VAX") is
 // refused with a box before anything is asked. A dialog cancelled writes
@@ -38,7 +38,7 @@ namespace reports {
 
 // What "Salva [CSV]..." asks after the practice-location dialog: the file.
 inline constexpr TAskedFile kRegionalFiles[] = {
-    {{"Report", "File csv|*.csv", nullptr}},
+    {{"Report", "File csv|*.csv", ".csv"}},
 };
 
 // The municipality of the practice, as the practice-location dialog gives it.

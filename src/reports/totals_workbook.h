@@ -25,7 +25,8 @@
 // with rows 0, 1 and 5 and a totals row of zeros ("Totali 0").
 //
 // The dialog is kTotalsWorkbookDialog, proposing <CodiceFiscale>_<KindName>
-// _Vaccinazioni_<yyyy-mm-dd of today>.xls; the chosen name is taken as it is.
+// _Vaccinazioni_<yyyy-mm-dd of today>.xls; ".xls" is added to a chosen name
+// without it.
 //
 // What a failure leaves: a cancelled dialog writes nothing. Any failure
 // once the command has begun drops the workbook (no file appears, one
@@ -46,7 +47,7 @@
 
 namespace reports {
 
-inline constexpr TSaveDialog kTotalsWorkbookDialog = {"Excel", "File excel|*.xls", nullptr};
+inline constexpr TSaveDialog kTotalsWorkbookDialog = {"Excel", "File excel|*.xls", ".xls"};
 
 TCommandResult WriteTotalsWorkbook(TMainWindowState& w);
 

@@ -17,6 +17,18 @@ bool Has(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
 }
 
+// The line that names a file written with some rows of the run.
+bool SaysWrittenWithRows(const std::string& out, const std::string& file) {
+  const std::string line = "Scritto " + file + ": ";
+  const std::size_t at = out.find(line);
+  if (at == std::string::npos)
+    return false;
+  const std::size_t end = out.find('\n', at);
+  const std::string rows = out.substr(at + line.size(), end - at - line.size());
+  return rows == "1 riga" || (rows.size() > 6 && rows.substr(rows.size() - 6) == " righe" &&
+                              rows.find_first_not_of("0123456789") == rows.size() - 6);
+}
+
 class ExitStatusTest : public BatchTest {
  protected:
   // A registry file that points at an installation directory without a server.
@@ -127,8 +139,9 @@ TEST_F(ExitStatusTest, AFileNotWrittenExitsFourAndTheOthersAreWritten) {
              "--excel-totali", Out("totali.xls"), "--excel", Out("vaccinazioni")},
             std::string(kPassword) + "\n", Environment(registry_, "/nessun-fop-qui"));
   EXPECT_EQ(run.status, 4) << run.err;
-  EXPECT_EQ(run.out,
-            "Scritto " + Out("totali.xls") + "\nScritto " + Out("vaccinazioni.xls") + "\n");
+  EXPECT_TRUE(SaysWrittenWithRows(run.out, Out("totali.xls"))) << run.out;
+  EXPECT_TRUE(SaysWrittenWithRows(run.out, Out("vaccinazioni.xls"))) << run.out;
+  EXPECT_FALSE(Has(run.out, "riepilogo")) << run.out;
   EXPECT_TRUE(
       Has(run.err, "vaccinazioni: non scritto " + Out("riepilogo.pdf") + " (--riepilogo).\n"))
       << run.err;
@@ -205,6 +218,53 @@ TEST_F(ExitStatusTest, ChoicesTheHostDoesNotOfferExitTwo) {
   EXPECT_FALSE(fs::exists(Out("regione.csv")));
 }
 
+// A period that ends before it begins once the window's defaults filled
+// what was not given (from 31 August, to today): refused after the login,
+// before the extraction, instead of an empty workbook with a reversed title.
+struct PeriodCase {
+  const char* name;
+  std::vector<std::string> period;
+  const char* says;
+};
+
+class PeriodReversedByTheDefaults : public ExitStatusTest,
+                                    public ::testing::WithParamInterface<PeriodCase> {};
+
+TEST_P(PeriodReversedByTheDefaults, ExitsTwoAndRunsNothing) {
+  std::vector<std::string> arguments = {"--utente", kTitolare, "--comando",
+                                        "estrai",   "--excel", Out("vaccinazioni.xls")};
+  arguments.insert(arguments.end(), GetParam().period.begin(), GetParam().period.end());
+  const ChildRun run = Batch(arguments);
+  EXPECT_EQ(run.status, 2) << run.err;
+  EXPECT_TRUE(Has(run.err, std::string("vaccinazioni: Il periodo finisce prima di cominciare: ") +
+                               GetParam().says))
+      << run.err;
+  EXPECT_EQ(run.out, "");
+  EXPECT_TRUE(Listing().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PeriodReversedByTheDefaults,
+    ::testing::Values(PeriodCase{"OnlyDalAfterToday",
+                                 {"--dal", "01/01/2100"},
+                                 "--dal 01/01/2100 viene dopo la fine del periodo, oggi ("},
+                      PeriodCase{"OnlyAlBeforeThe31stOfAugust",
+                                 {"--al", "2000-01-01"},
+                                 "--al 01/01/2000 viene prima dell'inizio del periodo, il 31/08/"}),
+    [](const ::testing::TestParamInfo<PeriodCase>& info) { return std::string(info.param.name); });
+
+// A period without vaccinations: the files are written, and each says it
+// holds no row, so that an empty export never reads as a normal one.
+TEST_F(ExitStatusTest, AnEmptyOutputSaysItHoldsNoRow) {
+  const ChildRun run = Batch({"--utente", kTitolare, "--comando", "estrai", "--dal", "01/01/2000",
+                              "--al", "02/01/2000", "--excel", Out("vaccinazioni"), "--csv",
+                              Out("regione"), "--comune", "068028"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "Scritto " + Out("vaccinazioni.xls") + ": vuoto, nessuna riga\nScritto " +
+                         Out("regione.csv") + ": vuoto, nessuna riga\n");
+  EXPECT_EQ(Listing(), (std::vector<std::string>{"regione.csv", "vaccinazioni.xls"}));
+}
+
 struct PasswordFileCase {
   const char* name;
   mode_t mode;
@@ -222,7 +282,7 @@ TEST_P(PasswordFile, IsReadWithAWarningWhenOthersMayReadIt) {
                               "--tipo", "covid", "--excel", Out("covid")},
                              "");
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.out, "Scritto " + Out("covid.xls") + "\n");
+  EXPECT_EQ(run.out.rfind("Scritto " + Out("covid.xls") + ": ", 0), 0u) << run.out;
   EXPECT_EQ(
       Has(run.err, "Attenzione: il file della password " + file + " è leggibile da altri utenti"),
       GetParam().warned)

@@ -78,7 +78,7 @@ TEST_F(EligiblePrintTest, RendersThePdfThenAsksForTheWorkbookThenOpensThePdf) {
   EXPECT_GE(desktop_.wait_cursor_changes(), 2);
 }
 
-TEST_F(EligiblePrintTest, ChosenNamesAreTakenAsTheyAreInTheInstallation) {
+TEST_F(EligiblePrintTest, BareChosenNamesGetTheirExtensionInTheInstallation) {
   open_run(tvPneumococco);
   desktop_.answer_file_dialog("riepilogo");
   desktop_.answer_file_dialog("tabella");
@@ -88,10 +88,10 @@ TEST_F(EligiblePrintTest, ChosenNamesAreTakenAsTheyAreInTheInstallation) {
   EXPECT_EQ(result.outcome, TCommandOutcome::kDone);
   EXPECT_EQ(desktop_.file_dialogs()[0].file_name, "RSSMRA60A01G482X_pneumococco_Vaccinabili.pdf");
   EXPECT_EQ(desktop_.file_dialogs()[1].file_name, "RSSMRA60A01G482X_pneumococco_Vaccinabili.xls");
-  EXPECT_EQ(FileText(in_installation("riepilogo")).rfind(platform::kScriptedPdfHeader, 0), 0u);
-  EXPECT_TRUE(fs::is_regular_file(in_installation("tabella")));
-  EXPECT_FALSE(fs::exists(in_installation("riepilogo.pdf")));
-  EXPECT_FALSE(fs::exists(in_installation("tabella.xls")));
+  EXPECT_EQ(FileText(in_installation("riepilogo.pdf")).rfind(platform::kScriptedPdfHeader, 0), 0u);
+  EXPECT_TRUE(fs::is_regular_file(in_installation("tabella.xls")));
+  EXPECT_FALSE(fs::exists(in_installation("riepilogo")));
+  EXPECT_FALSE(fs::exists(in_installation("tabella")));
 }
 
 // The batch mode answers "Stampa..." from its description: the command

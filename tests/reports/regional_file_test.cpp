@@ -78,7 +78,7 @@ TEST_F(RegionalFileTest, WritesTheExpectedFileByteForByte) {
   EXPECT_EQ(listing(), std::vector<std::string>{"regione.csv"});
 }
 
-TEST_F(RegionalFileTest, ANewDialogForEachExportAndNoExtensionEnforced) {
+TEST_F(RegionalFileTest, ANewDialogForEachExportAndCsvAddedWhenMissing) {
   add_rows();
   EXPECT_TRUE(save("primo").done());
   // The second dialog opens on the code the first one stored.
@@ -90,8 +90,8 @@ TEST_F(RegionalFileTest, ANewDialogForEachExportAndNoExtensionEnforced) {
     return dialog.Button1Click();
   });
   EXPECT_TRUE(save("secondo.txt").done());
-  EXPECT_EQ(listing(), (std::vector<std::string>{"primo", "secondo.txt"}));
-  EXPECT_NE(FileBytes(out("secondo.txt")).find(";068028;Pescara;"), std::string::npos);
+  EXPECT_EQ(listing(), (std::vector<std::string>{"primo.csv", "secondo.txt.csv"}));
+  EXPECT_NE(FileBytes(out("secondo.txt.csv")).find(";068028;Pescara;"), std::string::npos);
   EXPECT_EQ(practice_dialogs_shown(), 1);
 }
 

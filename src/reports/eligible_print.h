@@ -22,10 +22,13 @@
 // FFileXml is never rendered in its place). A cancelled dialog leaves the
 // new XML file. The PDF is rendered beside its target and replaces it only
 // when the render succeeded: a failed render leaves an earlier PDF of that
-// name as it was and opens nothing; the outcome is then kIncomplete, and
-// the workbook is still offered. An error raised while rendering or
-// opening ends the command silently (kFailed). A failed workbook shows its
-// own message and is dropped.
+// name as it was, opens nothing and says so in a box captioned "Riepilogo
+// per fasce" ("Impossibile scrivere <pdf>: " and the first line of the
+// reason); the outcome is then kIncomplete, and the workbook is still
+// offered. An error raised while rendering is said the same way and ends
+// the command (kFailed); one raised while opening ends it silently. A PDF
+// that no viewer opens is said with where it was saved. A failed workbook
+// shows its own message and is dropped.
 #ifndef VACCINAZIONI_REPORTS_ELIGIBLE_PRINT_H_
 #define VACCINAZIONI_REPORTS_ELIGIBLE_PRINT_H_
 

@@ -20,9 +20,11 @@
 // command with a box that says why (the XML file of an earlier summary is
 // never rendered in its place). A cancelled dialog leaves the new XML file.
 // A render that fails leaves no new PDF and an earlier PDF of the chosen
-// name intact; nothing is shown, and the outcome is kIncomplete. An error
-// raised while rendering or opening ends the command silently, before the
-// workbook.
+// name intact; a box captioned "Riepilogo" says "Impossibile scrivere
+// <pdf>: " and the first line of the reason, and the outcome is
+// kIncomplete. An error raised while rendering is said the same way and
+// ends the command (kFailed), before the workbook. A PDF that no viewer
+// opens is said with where it was saved.
 #ifndef VACCINAZIONI_REPORTS_SUMMARY_COMMAND_H_
 #define VACCINAZIONI_REPORTS_SUMMARY_COMMAND_H_
 

@@ -214,6 +214,24 @@ TEST_F(BandWorkbookTest, TwoRunsWithTheSameDocumentNameEachWriteTheirOwn) {
   }
 }
 
+// A folder that does not exist: the box names the workbook and says why;
+// nothing is left and the PDF still opens.
+TEST_F(BandWorkbookTest, AFolderThatDoesNotExistIsNamedWithTheReason) {
+  open(tvInfluenza);
+  add_eligible("AAAA", "1", "65");
+
+  print("manca/fasce.xls");
+
+  EXPECT_EQ(result_.outcome, TCommandOutcome::kFailed);
+  ASSERT_EQ(desktop_.boxes().size(), 1u);
+  EXPECT_EQ(desktop_.boxes()[0].text,
+            "eccezione in SaveExcelFasceVaccinabili-dopo root.SelectNodes-\r\n(Impossibile "
+            "scrivere " +
+                in_installation("manca/fasce.xls") + ": cartella inesistente)");
+  EXPECT_FALSE(fs::exists(in_installation("manca")));
+  EXPECT_EQ(desktop_.opened_documents().size(), 1u);
+}
+
 // A text over a cell's 32767 bytes: the box names the stage reached, the
 // workbook is dropped, and the writer takes the next export.
 struct LongTextCase {

@@ -38,6 +38,13 @@ class SummaryCommandTest : public SummaryTest {
     script_engine();
   }
 
+  // "Riepilogo..." saving the PDF as `pdf`, No to the workbook.
+  TCommandResult save_pdf(const std::string& pdf) {
+    desktop_.answer_file_dialog(pdf);
+    desktop_.answer_box(platform::IDNO);
+    return form().btn_SalvaClick();
+  }
+
   bool question_asked() const {
     for (const platform::ShownBox& box : desktop_.boxes()) {
       if (box.text == kQuestion)
@@ -50,10 +57,8 @@ class SummaryCommandTest : public SummaryTest {
 TEST_F(SummaryCommandTest, GroupedKindRendersTheSavedDocumentAndOpensThePdf) {
   start_influenza();
   const std::string pdf = in_installation("riepilogo.pdf");
-  desktop_.answer_file_dialog(pdf);
-  desktop_.answer_box(platform::IDNO);
 
-  TCommandResult result = form().btn_SalvaClick();
+  TCommandResult result = save_pdf(pdf);
 
   EXPECT_EQ(result.outcome, TCommandOutcome::kDone);
   EXPECT_EQ(result.files, (std::vector<std::string>{kXmlFile, pdf}));
@@ -281,10 +286,8 @@ TEST_P(UnwrittenPdfs, AreSaidNamingTheFileAndTheFirstLineOfTheReason) {
   start_influenza();
   c.engine(*this);
   const std::string pdf = in_installation(c.target);
-  desktop_.answer_file_dialog(pdf);
-  desktop_.answer_box(platform::IDNO);
 
-  TCommandResult result = form().btn_SalvaClick();
+  TCommandResult result = save_pdf(pdf);
 
   EXPECT_EQ(result.outcome, c.outcome);
   EXPECT_FALSE(fs::exists(pdf));
@@ -337,10 +340,8 @@ TEST_F(SummaryCommandTest, APdfNoViewerOpensIsSaidWithWhereItIs) {
   start_influenza();
   desktop_.set_open_document_result(false);
   const std::string pdf = in_installation("riepilogo.pdf");
-  desktop_.answer_file_dialog(pdf);
-  desktop_.answer_box(platform::IDNO);
 
-  TCommandResult result = form().btn_SalvaClick();
+  TCommandResult result = save_pdf(pdf);
 
   EXPECT_EQ(result.outcome, TCommandOutcome::kDone);
   EXPECT_EQ(result.files, (std::vector<std::string>{kXmlFile, pdf}));

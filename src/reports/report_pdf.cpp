@@ -32,7 +32,7 @@ bool RenderPdf(platform::FOEngine* engine, const std::string& stylesheet,
 
 std::string SayPdfNotWritten(const std::string& pdf, const std::string& reason,
                              const std::string& caption) {
-  const std::string text = platform::cannot_write_text(pdf, reason.substr(0, reason.find('\n')));
+  std::string text = platform::cannot_write_text(pdf, reason.substr(0, reason.find('\n')));
   tools::message_box(text, caption, platform::MB_OK | platform::MB_ICONERROR);
   return text;
 }
@@ -40,7 +40,7 @@ std::string SayPdfNotWritten(const std::string& pdf, const std::string& reason,
 std::string OpenPdf(const std::string& pdf, const std::string& caption) {
   if (platform::desktop().open_document(pdf))
     return "";
-  const std::string text =
+  std::string text =
       "Nessun visualizzatore di PDF si \u00E8 avviato: il PDF \u00E8 salvato in " + pdf;
   tools::message_box(text, caption, platform::MB_OK | platform::MB_ICONWARNING);
   return text;

@@ -1,8 +1,7 @@
 // "Riepilogo..." on 10,000 extracted influenza rows: our part (build and
-// save the document, read it back, transform it with the installation's
-// style sheet) beside the part of Apache FOP (rendering the same XSL-FO
-// text), measured in the same run. The goal: our part at most 10% of the
-// whole.
+// save the document, transform it with the installation's style sheet) beside the part of Apache
+// FOP (rendering the same XSL-FO text), measured in the same run. The goal: our part at most 10% of
+// the whole.
 //
 //   summary_bench [rows]       (default 10000)
 #include <algorithm>
@@ -16,7 +15,6 @@
 #include "foundation/zd_tools.h"
 #include "platform/clock.h"
 #include "platform/fo_engine.h"
-#include "reports/report_pdf.h"
 #include "reports/summary_command.h"
 #include "reports/vaccination_summary.h"
 #include "support/test_installation.h"
@@ -89,18 +87,16 @@ int main(int argc, char** argv) {
   FillInfluenzaRun(w, rows);
 
   // Our part, five times: the median of each step.
-  std::vector<double> build, reread, transform;
+  std::vector<double> build, transform;
   std::string fo;
   for (int run = 0; run < 5; ++run) {
     auto start = Clock::now();
-    if (reports::SummaryToXml(w).empty()) {
+    const std::string xml = reports::SummaryToXml(w);
+    if (xml.empty()) {
       std::fprintf(stderr, "summary_bench: the document was not built\n");
       return 1;
     }
     build.push_back(SecondsSince(start));
-    start = Clock::now();
-    const std::string xml = reports::ReadBackXml(w.FFileXml);
-    reread.push_back(SecondsSince(start));
     start = Clock::now();
     fo = zd_tools::xslt_converter_string_to_xml_string(reports::kGroupedSummarySheet, xml);
     transform.push_back(SecondsSince(start));
@@ -124,11 +120,10 @@ int main(int argc, char** argv) {
     render.push_back(SecondsSince(start));
   }
 
-  const double ours = Median(build) + Median(reread) + Median(transform);
+  const double ours = Median(build) + Median(transform);
   const double theirs = *std::min_element(render.begin(), render.end());
   std::printf("rows                          %d\n", rows);
   std::printf("build and save the document   %8.1f ms\n", Median(build) * 1000);
-  std::printf("read the saved file back      %8.1f ms\n", Median(reread) * 1000);
   std::printf("transform (XSLT to XSL-FO)    %8.1f ms\n", Median(transform) * 1000);
   std::printf("our part                      %8.1f ms\n", ours * 1000);
   std::printf("FOP renders the XSL-FO        %8.1f ms (best of 2; first %.1f ms)\n", theirs * 1000,

@@ -97,7 +97,7 @@ void TBatchDesktop::process_events() {
 }
 
 bool TBatchDesktop::open_document(const std::string&) {
-  return false;
+  return true;
 }
 
 void TBatchDesktop::EndProgressLine() {

@@ -51,7 +51,9 @@ class TBatchDesktop : public platform::Desktop {
   void set_wait_cursor(bool busy) override;
   // Shows the progress text when it changed (on a terminal only).
   void process_events() override;
-  // Opens nothing: false.
+  // Opens nothing, and answers true: a batch run is asked for files, not
+  // to show them, so there is no viewer to miss ("Scritto" says where the
+  // file is).
   bool open_document(const std::string& path) override;
 
  private:

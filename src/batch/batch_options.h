@@ -31,11 +31,11 @@ namespace batch {
 
 // The exit statuses of the batch mode.
 enum TExitStatus : int {
-  kAllWritten = 0,            // every file written anew (and --help)
-  kBadOptions = 2,            // the command line, or a choice the host does not offer
-  kLoginRefused = 3,          // credentials refused, or not a titolare
-  kOutputNotWritten = 4,      // a file was not written (the others were attempted)
-  kServerNotStarted = 5,      // the host server could not be started, or not read
+  kAllWritten = 0,        // every file written anew (and --help)
+  kBadOptions = 2,        // the command line, a choice the host does not offer, a reversed period
+  kLoginRefused = 3,      // credentials refused, or not a titolare
+  kOutputNotWritten = 4,  // a file was not written (the others were attempted)
+  kServerNotStarted = 5,  // the host server could not be started, or not read
   kExtractionIncomplete = 6,  // the extraction did not end: no file written
 };
 

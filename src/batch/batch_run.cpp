@@ -20,6 +20,14 @@ namespace {
 
 constexpr const char* kProgram = "vaccinazioni: ";
 
+// How many rows of the run a file holds, so that an empty file never
+// reads as a normal one.
+std::string RowsText(int rows) {
+  if (rows == 0)
+    return "vuoto, nessuna riga";
+  return rows == 1 ? "1 riga" : std::to_string(rows) + " righe";
+}
+
 class TBatchRun {
  public:
   TBatchRun(const TBatchOptions& options, std::string& password, const TBatchStreams& streams)
@@ -37,6 +45,7 @@ class TBatchRun {
   std::string HostRefusal();
   std::string MunicipalityRefusal();
   void SetChoices();
+  std::string PeriodRefusal() const;
   int RunCommand();
   bool WriteFiles(const TFileButton& button);
   int Say(const std::string& text, int status);
@@ -72,6 +81,8 @@ int TBatchRun::Run() {
   if (!refusal.empty())
     return Say(refusal, kBadOptions);
   SetChoices();
+  if (const std::string period = PeriodRefusal(); !period.empty())
+    return Say(period, kBadOptions);
   if (const int status = RunCommand(); status != kAllWritten)
     return status;
   bool all_written = true;
@@ -163,6 +174,24 @@ void TBatchRun::SetChoices() {
   }
 }
 
+// The period as the window holds it once the defaults filled what was not
+// given (from 31 August, to today): a --dal after today, or an --al before
+// that 31 August, would run an empty extraction.
+std::string TBatchRun::PeriodRefusal() const {
+  const double from = std::floor(form_.edt_Dal.Date);
+  const double to = std::floor(form_.edt_Al.Date);
+  if (from <= to)
+    return "";
+  const std::string dal = tools::format_date_locale(from, "dd/mm/yyyy");
+  const std::string al = tools::format_date_locale(to, "dd/mm/yyyy");
+  if (!o_.al) {
+    return "Il periodo finisce prima di cominciare: --dal " + dal +
+           " viene dopo la fine del periodo, oggi (" + al + "); indicare anche --al.";
+  }
+  return "Il periodo finisce prima di cominciare: --al " + al +
+         " viene prima dell'inizio del periodo, il " + dal + "; indicare anche --dal.";
+}
+
 int TBatchRun::RunCommand() {
   const TCommandButton& command = CommandButtonOf(o_.comando);
   if (!Usable(form_.*command.button)) {
@@ -212,7 +241,10 @@ bool TBatchRun::WriteFiles(const TFileButton& button) {
   for (TOutput output : outputs) {
     const std::string name = WrittenName(output, Path(output));
     if (std::find(result.files.begin(), result.files.end(), name) != result.files.end()) {
-      s_.out << "Scritto " << name << '\n' << std::flush;
+      const auto rows = result.rows_in.find(name);
+      s_.out << "Scritto " << name << ": "
+             << RowsText(rows != result.rows_in.end() ? rows->second : 0) << '\n'
+             << std::flush;
     } else {
       s_.err << kProgram << "non scritto " << name << " (" << RuleOf(output).option << ").\n";
       all_written = false;

@@ -14,10 +14,15 @@
 // runs: that the host offers the executor choice when --esecutore is
 // given, region "130" for the regional file, and the practice's
 // municipality (the given ISTAT code found in the host's dictionary, or a
-// code stored before).
+// code stored before). So is the period once the window's defaults filled
+// what was not given (from 31 August, to today): one that ends before it
+// begins is refused with status 2, as a reversed --dal and --al are.
 //
 // A file counts as written only when its command lists it among the files
-// it wrote anew; an older file of the same name counts for nothing.
+// it wrote anew; an older file of the same name counts for nothing. Each
+// one is named on `out` with the rows of the run it holds ("Scritto <file>:
+// 12 righe"), and one with none says so ("Scritto <file>: vuoto, nessuna
+// riga").
 #ifndef VACCINAZIONI_BATCH_BATCH_RUN_H_
 #define VACCINAZIONI_BATCH_BATCH_RUN_H_
 
@@ -28,7 +33,7 @@
 
 namespace batch {
 
-// Where the run reports: `out` names each file written, `err` takes the
+// Where the run reports: `out` names each file written and its rows, `err` takes the
 // message boxes, the progress (only when `err_is_terminal`) and every
 // refusal.
 struct TBatchStreams {

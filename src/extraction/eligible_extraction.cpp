@@ -5,6 +5,7 @@
 #include "campaign/fascia.h"
 #include "extraction/host_run.h"
 #include "extraction/risk_codes.h"
+#include "form/result_tables.h"
 #include "foundation/tools.h"
 #include "platform/desktop.h"
 #include "platform/host_answers.h"
@@ -270,7 +271,7 @@ TRow TEligibleRun::MakeRow(const TPatient& p) {
   set("Esenzione", p.exemption);
   set("Diagnosi", p.diagnosis);
   set("ICD9", p.icd9);
-  set("Età", std::to_string(p.age));
+  set("Età", result_tables::AgeText(p.birth, p.age));
   set("Cat", p.category);
   set("Telefono", p.phone);
   set("Cellulare", p.mobile);

@@ -6,6 +6,7 @@
 #include "campaign/risk_categories.h"
 #include "extraction/host_run.h"
 #include "extraction/professionals.h"
+#include "form/result_tables.h"
 #include "foundation/tools.h"
 #include "platform/desktop.h"
 #include "platform/host_answers.h"
@@ -218,7 +219,7 @@ int TVaccinationRun::FillPatient(TRow& row, platform::TDateTime given) {
   address += " (" + PatientAttribute("persona\\domicilio\\indirizzo\\sigla_provincia") + ")";
   Set(row, "Indirizzo", address);
   const int age = fascia::AgeByYear(birth, given);
-  Set(row, "Età", std::to_string(age));
+  Set(row, "Età", result_tables::AgeText(birth, age));
   Set(row, "EMail", PatientAttribute("persona\\e-mail"));
   return age;
 }

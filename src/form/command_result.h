@@ -13,6 +13,7 @@
 #ifndef VACCINAZIONI_FORM_COMMAND_RESULT_H_
 #define VACCINAZIONI_FORM_COMMAND_RESULT_H_
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -29,8 +30,23 @@ struct TCommandResult {
   std::string message;             // the last text shown to the user, if any
   int rows_walked = 0;             // host rows (or patients) looked at
   int rows_kept = 0;               // rows added to the table
+  // How many rows of the table each file of `files` holds, by name: the
+  // lines of a list or of the regional file, the vaccinations or patients
+  // a summary counts. 0 for a file written with none.
+  std::map<std::string, int> rows_in{};
 
   bool done() const { return outcome == TCommandOutcome::kDone; }
+
+  // A file written anew, holding `rows` rows of the table.
+  void Wrote(const std::string& file, int rows) {
+    files.push_back(file);
+    rows_in[file] = rows;
+  }
+  // The files another command wrote for this one.
+  void AddFilesOf(const TCommandResult& other) {
+    files.insert(files.end(), other.files.begin(), other.files.end());
+    rows_in.insert(other.rows_in.begin(), other.rows_in.end());
+  }
 };
 
 #endif  // VACCINAZIONI_FORM_COMMAND_RESULT_H_

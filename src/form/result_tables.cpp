@@ -156,8 +156,15 @@ std::string LotOrExpiry(const std::string& lot_and_expiry, bool expiry) {
 }
 
 std::string DateToText(platform::TDateTime date) {
+  if (date == 0) {
+    return "";
+  }
   const std::optional<platform::DateParts> parts = platform::decode_date(date);
   return parts ? DayMonthYear(parts->day, parts->month, parts->year) : "";
+}
+
+std::string AgeText(platform::TDateTime birth, int age) {
+  return birth == 0 ? "" : std::to_string(age);
 }
 
 std::string ConvertDateText(const std::string& text, const std::string& from,

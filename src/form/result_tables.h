@@ -39,8 +39,15 @@ bool VitDFilterAccepts(bool kind_is_influenza, bool filtro_vit_d, const std::str
 // 2000 + yy), or "" when it is missing or any of its parts is unreadable or 0.
 std::string LotOrExpiry(const std::string& lot_and_expiry, bool expiry);
 
-// "dd-mm-yyyy"; "" for a value outside the calendar.
+// "dd-mm-yyyy"; "" for no date (0, a patient whose birth date the host
+// does not know) and for a value outside the calendar.
 std::string DateToText(platform::TDateTime date);
+
+// The age as the grids and the files show it: "" when the birth date is
+// missing (0), whose age by year counts from 1899. The runs still judge the
+// band, the category and the eligibility by that age; only the text is
+// left empty, as the date is.
+std::string AgeText(platform::TDateTime birth, int age);
 
 // Rewrites a "yyyy-mm-dd" text (`from`) as "dd-mm-yyyy" (`to`) by moving its
 // characters; any other pair of patterns, or a blank year, gives the text

@@ -17,8 +17,10 @@
 
 #include "platform/codepage.h"
 #include "platform/font_coverage.h"
+#include "platform/output_file.h"
 #include "platform/program_guard.h"
 #include "platform/text.h"
+#include "platform/write_error.h"
 
 namespace platform {
 namespace {
@@ -160,14 +162,16 @@ bool write_private_file(const std::string& path, const std::string& text) {
 }
 
 // A new empty file beside the target, hidden, with a name of its own; ""
-// when the target's directory takes no file.
-std::string temporary_beside(const std::string& target) {
+// when the target's directory takes no file, and `error` says why.
+std::string temporary_beside(const std::string& target, int& error) {
   fs::path path(target);
   std::string pattern =
       (path.parent_path() / ("." + path.filename().string() + ".XXXXXX")).string();
   int fd = mkstemp(pattern.data());
-  if (fd < 0)
+  if (fd < 0) {
+    error = errno;
     return "";
+  }
   close(fd);
   return pattern;
 }
@@ -261,6 +265,21 @@ std::string notable_lines(const std::string& output) {
   return kept;
 }
 
+// Why FOP left no PDF: what it did, then the first error it printed, on
+// the first line; everything it printed after that.
+std::string fop_failure(const std::string& path, const ProcessResult& fop) {
+  const std::string program = fs::path(path).filename().string();
+  std::string reason = fop.exit_code == 0
+                           ? program + " non ha scritto un pdf"
+                           : program + " terminato con codice " + std::to_string(fop.exit_code);
+  const std::string notes = notable_lines(fop.output);
+  if (!notes.empty())
+    reason += ": " + notes.substr(0, notes.find('\n'));
+  if (!fop.output.empty())
+    reason += "\n" + fop.output;
+  return reason;
+}
+
 }  // namespace
 
 std::string fop_configuration() {
@@ -295,46 +314,52 @@ void FopEngine::Say(bool failed, const std::string& text) const {
     sink_(failed, text);
 }
 
+bool FopEngine::Fail(const std::string& reason, const std::string& pdf_path) {
+  set_last_failure(reason);
+  const std::size_t end = reason.find('\n');
+  std::string text =
+      std::string(kPrefix) + reason.substr(0, end) + ", nessun pdf (" + pdf_path + ")";
+  if (end != std::string::npos)
+    text += reason.substr(end);
+  Say(true, text);
+  return false;
+}
+
 bool FopEngine::RenderToPath(const std::string& fo_text, const std::string& pdf_path) {
-  if (text::is_blank(fo_text)) {
-    Say(true, std::string(kPrefix) + "testo XSL-FO assente (" + pdf_path + ")");
-    return false;
-  }
+  set_last_failure("");
+  if (text::is_blank(fo_text))
+    return Fail("testo XSL-FO assente: la trasformazione del documento non è riuscita", pdf_path);
   RenderDirectory work;
   if (!work.ok() || !write_private_file(work.fo_file(), drawable_text(fo_text)) ||
       !write_private_file(work.config_file(), fop_configuration())) {
-    Say(true, std::string(kPrefix) + "impossibile scrivere il testo XSL-FO");
-    return false;
+    return Fail("impossibile scrivere il testo XSL-FO in una cartella temporanea", pdf_path);
   }
-  const std::string partial = temporary_beside(pdf_path);
-  if (partial.empty()) {
-    Say(true, std::string(kPrefix) + "impossibile scrivere accanto a " + pdf_path);
-    return false;
-  }
+  int error = 0;
+  const std::string partial = temporary_beside(pdf_path, error);
+  if (partial.empty())
+    return Fail(system_error_text(error), pdf_path);
   RemovedOnSignal partial_removal(partial);
   ProcessResult fop = run_process(
       program_, {"-q", "-c", work.config_file(), "-fo", work.fo_file(), "-pdf", partial});
-  bool rendered = fop.started && fop.exit_code == 0 && starts_as_pdf(partial);
-  if (rendered && std::rename(partial.c_str(), pdf_path.c_str()) != 0) {
-    Say(true,
-        std::string(kPrefix) + "impossibile sostituire " + pdf_path + ": " + std::strerror(errno));
-    rendered = false;
-  }
-  if (!rendered)
+  if (!fop.guarded || !fop.started || fop.exit_code != 0 || !starts_as_pdf(partial)) {
     std::remove(partial.c_str());
-
-  if (!fop.guarded) {
-    Say(true, std::string(kPrefix) + "impossibile avviare " + program_ +
-                  " sotto sorveglianza: " + "nessun pdf (" + pdf_path + ")");
-  } else if (!fop.started) {
-    Say(true, std::string(kPrefix) + program_ + " non trovato: nessun pdf (" + pdf_path + ")");
-  } else if (!rendered) {
-    Say(true, std::string(kPrefix) + program_ + " terminato con codice " +
-                  std::to_string(fop.exit_code) + ", nessun pdf (" + pdf_path + ")\n" + fop.output);
-  } else if (std::string notes = notable_lines(fop.output); !notes.empty()) {
-    Say(false, std::string(kPrefix) + pdf_path + "\n" + notes);
+    if (!fop.guarded)
+      return Fail("impossibile avviare " + program_ + " sotto sorveglianza", pdf_path);
+    return Fail(fop.started ? fop_failure(program_, fop)
+                            : fs::path(program_).filename().string() + " non trovato",
+                pdf_path);
   }
-  return rendered;
+  // The PDF is the user's file: the umask decides who reads it, as for
+  // the workbooks; the temporary file was private.
+  if (chmod(partial.c_str(), new_file_mode()) != 0 ||
+      std::rename(partial.c_str(), pdf_path.c_str()) != 0) {
+    error = errno;
+    std::remove(partial.c_str());
+    return Fail(system_error_text(error), pdf_path);
+  }
+  if (std::string notes = notable_lines(fop.output); !notes.empty())
+    Say(false, std::string(kPrefix) + pdf_path + "\n" + notes);
+  return true;
 }
 
 }  // namespace platform

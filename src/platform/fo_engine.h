@@ -6,13 +6,14 @@
 // A render never damages what was there: the PDF is written under a
 // temporary name beside the target and replaces the target only when the
 // renderer succeeded, so a failed render leaves an earlier PDF of that name
-// intact and no half-written file anywhere. The PDF is readable by its
-// owner only, as the other files that hold patients' names.
+// intact and no half-written file anywhere. The PDF is a file the user
+// saves: it gets the mode the umask gives a new file, as the workbooks do.
 #ifndef VACCINAZIONI_PLATFORM_FO_ENGINE_H_
 #define VACCINAZIONI_PLATFORM_FO_ENGINE_H_
 
 #include <functional>
 #include <string>
+#include <utility>
 
 namespace platform {
 
@@ -24,6 +25,18 @@ class FOEngine {
   // was written and now stands under that name; false, with the target as
   // it was, when the renderer is missing or failed, or the text is blank.
   virtual bool RenderToPath(const std::string& fo_text, const std::string& pdf_path) = 0;
+
+  // Why the last render left no PDF, in Italian: its first line says it in
+  // a few words ("cartella inesistente", "fop terminato con codice 1: " and
+  // the first error FOP printed); the lines after it carry what the
+  // renderer printed. "" after a render that succeeded.
+  const std::string& last_failure() const { return last_failure_; }
+
+ protected:
+  void set_last_failure(std::string reason) { last_failure_ = std::move(reason); }
+
+ private:
+  std::string last_failure_;
 };
 
 // What the renderer said: `failed` is true when the render left no PDF.
@@ -55,6 +68,8 @@ class FopEngine : public FOEngine {
 
  private:
   void Say(bool failed, const std::string& text) const;
+  // Records why the render left no PDF and sends it to the sink.
+  bool Fail(const std::string& reason, const std::string& pdf_path);
 
   FOMessageSink sink_;
   std::string program_;

@@ -7,17 +7,14 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
+
+#include "platform/write_error.h"
 
 namespace platform {
 namespace {
 
 constexpr std::size_t kBufferSize = std::size_t{256} * 1024;
-
-[[noreturn]] void raise_system_error(int error = errno) {
-  throw OutputFileError(std::strerror(error));
-}
 
 std::string temporary_pattern(const std::string& target) {
   std::filesystem::path directory = std::filesystem::path(target).parent_path();
@@ -26,18 +23,22 @@ std::string temporary_pattern(const std::string& target) {
   return (directory / ".~out-XXXXXX").string();
 }
 
-void write_all(int fd, const char* data, std::size_t size) {
+// Writes every byte; 0, or the error that stopped it.
+int write_all(int fd, const char* data, std::size_t size) {
   while (size > 0) {
     const ssize_t written = ::write(fd, data, size);
     if (written < 0) {
       if (errno == EINTR)
         continue;
-      raise_system_error();
+      return errno;
     }
     data += written;
     size -= static_cast<std::size_t>(written);
   }
+  return 0;
 }
+
+}  // namespace
 
 mode_t new_file_mode() {
   const mode_t mask = ::umask(0);
@@ -45,9 +46,15 @@ mode_t new_file_mode() {
   return 0666 & ~mask;
 }
 
-}  // namespace
+OutputFileError::OutputFileError(const std::string& target, int error)
+    : std::runtime_error(cannot_write_text(target, system_error_text(error))) {}
 
-OutputFile::OutputFile(const std::string& target, Kind kind) : buffer_(kBufferSize) {
+void OutputFile::raise_system_error(int error) const {
+  throw OutputFileError(target_, error);
+}
+
+OutputFile::OutputFile(const std::string& target, Kind kind)
+    : target_(target), buffer_(kBufferSize) {
   if (kind == Kind::kNamed) {
     std::error_code ignored;
     if (std::filesystem::is_directory(target, ignored))
@@ -56,7 +63,7 @@ OutputFile::OutputFile(const std::string& target, Kind kind) : buffer_(kBufferSi
   std::string pattern = temporary_pattern(target);
   fd_ = ::mkstemp(pattern.data());
   if (fd_ < 0)
-    raise_system_error();
+    raise_system_error(errno);
   if (kind == Kind::kUnnamed) {
     ::unlink(pattern.c_str());
   } else {
@@ -75,7 +82,8 @@ OutputFile::~OutputFile() {
 void OutputFile::write_through(const void* data, std::size_t size) {
   flush();
   if (size >= buffer_.size()) {
-    write_all(fd_, static_cast<const char*>(data), size);
+    if (const int error = write_all(fd_, static_cast<const char*>(data), size); error != 0)
+      raise_system_error(error);
     size_ += size;
   } else {
     write(data, size);
@@ -83,7 +91,8 @@ void OutputFile::write_through(const void* data, std::size_t size) {
 }
 
 void OutputFile::flush() {
-  write_all(fd_, buffer_.data(), used_);
+  if (const int error = write_all(fd_, buffer_.data(), used_); error != 0)
+    raise_system_error(error);
   used_ = 0;
 }
 
@@ -110,7 +119,7 @@ void OutputFile::append(OutputFile& source) {
         errno == EOPNOTSUPP) {
       break;
     }
-    raise_system_error();
+    raise_system_error(errno);
   }
   while (from < total) {
     const ssize_t got = ::pread(source.fd_, buffer_.data(),
@@ -119,7 +128,8 @@ void OutputFile::append(OutputFile& source) {
       continue;
     if (got <= 0)
       raise_system_error(got == 0 ? EIO : errno);
-    write_all(fd_, buffer_.data(), static_cast<std::size_t>(got));
+    if (const int error = write_all(fd_, buffer_.data(), static_cast<std::size_t>(got)); error != 0)
+      raise_system_error(error);
     from += got;
   }
   size_ += source.size_;
@@ -130,20 +140,20 @@ void OutputFile::truncate() {
   if (size_ == 0)
     return;
   if (::ftruncate(fd_, 0) != 0 || ::lseek(fd_, 0, SEEK_SET) != 0)
-    raise_system_error();
+    raise_system_error(errno);
   size_ = 0;
 }
 
 void OutputFile::commit(const std::string& target) {
   flush();
   if (::fchmod(fd_, new_file_mode()) != 0)
-    raise_system_error();
+    raise_system_error(errno);
   const int fd = fd_;
   fd_ = -1;
   if (::close(fd) != 0)
-    raise_system_error();
+    raise_system_error(errno);
   if (std::rename(path_.c_str(), target.c_str()) != 0)
-    raise_system_error();
+    raise_system_error(errno);
   path_.clear();
   removal_.reset();
 }

@@ -6,9 +6,11 @@
 // complete, so that a failure half-way never leaves a truncated file where a
 // good one stood, and never a stray file under the target's name; a signal
 // that ends the program removes it too (program_guard.h). Every I/O failure
-// raises OutputFileError with the system's error text.
+// raises OutputFileError, which names the target and says why in Italian.
 #ifndef VACCINAZIONI_PLATFORM_OUTPUT_FILE_H_
 #define VACCINAZIONI_PLATFORM_OUTPUT_FILE_H_
+
+#include <sys/types.h>
 
 #include <algorithm>
 #include <cstddef>
@@ -23,12 +25,18 @@
 
 namespace platform {
 
-// A failure to create, write or complete an output file; what() is the
-// system's error text ("No such file or directory", "Is a directory", ...).
+// A failure to create, write or complete an output file; what() is
+// "Impossibile scrivere <target>: <reason>" (write_error.h), as "...: cartella
+// inesistente" or "...: è una cartella".
 class OutputFileError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  OutputFileError(const std::string& target, int error);
 };
+
+// The mode of a file the user saves (a workbook, a PDF, the regional file):
+// 0666 less the umask, as any program's new file. Files the program keeps
+// for itself stay 0600.
+mode_t new_file_mode();
 
 // Where a writer puts bytes, in order.
 class ByteSink {
@@ -81,6 +89,9 @@ class OutputFile : public ByteSink {
   void write_through(const void* data, std::size_t size);
   void flush();
 
+  [[noreturn]] void raise_system_error(int error) const;
+
+  std::string target_;  // the name the file is for, as errors give it
   int fd_ = -1;
   std::string path_;                          // empty for an unnamed file or once committed
   std::unique_ptr<RemovedOnSignal> removal_;  // while path_ names a file

@@ -1,7 +1,10 @@
 #include "platform/scripted_fo_engine.h"
 
+#include <cerrno>
 #include <fstream>
 #include <stdexcept>
+
+#include "platform/write_error.h"
 
 namespace platform {
 
@@ -9,11 +12,19 @@ bool ScriptedFOEngine::RenderToPath(const std::string& fo_text, const std::strin
   renders_.push_back(Render{fo_text, pdf_path});
   if (mode_ == Mode::kRaise)
     throw std::runtime_error("rendering broke");
-  if (mode_ == Mode::kFail || fo_text.empty())
+  set_last_failure("");
+  if (mode_ == Mode::kFail || fo_text.empty()) {
+    set_last_failure(fo_text.empty() ? "testo XSL-FO assente" : reason_);
     return false;
+  }
+  errno = 0;
   std::ofstream out(pdf_path, std::ios::binary | std::ios::trunc);
   out << kScriptedPdfHeader << fo_text;
-  return static_cast<bool>(out);
+  if (!out) {
+    set_last_failure(system_error_text(errno));
+    return false;
+  }
+  return true;
 }
 
 }  // namespace platform

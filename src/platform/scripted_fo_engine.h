@@ -4,11 +4,15 @@
 #define VACCINAZIONI_PLATFORM_SCRIPTED_FO_ENGINE_H_
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/fo_engine.h"
 
 namespace platform {
+
+// Why a scripted render failed, unless the test says otherwise.
+inline constexpr const char* kScriptedFailure = "il renderer di prova non ha scritto il pdf";
 
 class ScriptedFOEngine : public FOEngine {
  public:
@@ -23,13 +27,18 @@ class ScriptedFOEngine : public FOEngine {
     std::string pdf_path;
   };
 
-  void set_mode(Mode mode) { mode_ = mode; }
+  // In kFail, `reason` is what last_failure() then says.
+  void set_mode(Mode mode, std::string reason = kScriptedFailure) {
+    mode_ = mode;
+    reason_ = std::move(reason);
+  }
   const std::vector<Render>& renders() const { return renders_; }
 
   bool RenderToPath(const std::string& fo_text, const std::string& pdf_path) override;
 
  private:
   Mode mode_ = Mode::kRender;
+  std::string reason_ = kScriptedFailure;
   std::vector<Render> renders_;
 };
 

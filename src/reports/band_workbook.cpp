@@ -13,6 +13,7 @@
 
 #include "foundation/tools.h"
 #include "platform/desktop.h"
+#include "reports/eligible_summary.h"
 #include "reports/workbook_export.h"
 #include "reports/xml_output.h"
 #include "xls/XLSWrite.h"
@@ -146,10 +147,11 @@ std::string DefaultBandWorkbookName(const TMainWindowState& w) {
   return w.FUser.CodiceFiscale() + "_" + w.KindName() + "_Vaccinabili.xls";
 }
 
-TCommandResult SaveExcelFasceVaccinabili(TMainWindowState& w) {
+TCommandResult SaveExcelFasceVaccinabili(TMainWindowState& w, const std::string& document) {
   TCommandResult result;
-  XmlDocument doc(xmlReadFile(w.FFileXml.c_str(), nullptr,
-                              XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
+  XmlDocument doc(xmlReadMemory(document.data(), static_cast<int>(document.size()), nullptr,
+                                nullptr,
+                                XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
   if (!doc) {
     result.outcome = TCommandOutcome::kFailed;
     return result;
@@ -170,15 +172,13 @@ TCommandResult SaveExcelFasceVaccinabili(TMainWindowState& w) {
       result.outcome = TCommandOutcome::kCancelled;
       return result;
     }
-    // The version stays as the last export left it.
     WriteOrDiscard(x, [&] {
-      x.FileName = *file;
-      x.Sheets = {"vaccinabili"};
-      x.Open();
+      OpenWorkbook(x, *file, {"vaccinabili"});
       WriteSheet(x, select, bands, step);
       x.Close();
     });
-    result.files.push_back(*file);
+    // The patients the document counts.
+    result.Wrote(*file, EligibleSummaryRows(w));
   } catch (const std::exception& e) {
     result.outcome = TCommandOutcome::kFailed;
     result.message =

@@ -1,5 +1,5 @@
-// The band workbook of "Stampa...": the eligible summary document (the file
-// FFileXml names, eligible_summary.h) read back and written as one sheet,
+// The band workbook of "Stampa...": the eligible summary document that the
+// command has just built (eligible_summary.h) written as one sheet,
 // "vaccinabili", a row per category and a column per band:
 //
 //   row 1  "Eleggibili alla vaccinazione " + Campagna + "  Dr " + MedicoNome
@@ -12,14 +12,16 @@
 // Every cell is text; column 0 is 40 characters wide. A band of a category
 // that is not among <Fasce> has no column.
 //
-// The workbook is written in the writer's current version: BIFF5 (xls50,
-// the window's setting at start-up) until another export has selected
-// BIFF8, whose choice stays. In BIFF5 a text may hold 255 bytes at most.
+// The workbook is BIFF8 (xls97), as every other workbook, whatever was
+// exported before.
 //
-// What it needs: FFileXml naming a readable document with bands (else it
-// stops without a word), the default name <CodiceFiscale>_<KindName>
-// _Vaccinabili.xls, the dialog kBandWorkbookDialog (the chosen name taken as
-// it is, no extension added).
+// The document comes from memory, never from the file saved under its
+// name: another run on the same practice (a window and an evening job) may
+// have rewritten <CodiceFiscale>_Vaccinabili.xml meanwhile.
+//
+// What it needs: a document with bands (else it stops without a word), the
+// default name <CodiceFiscale>_<KindName>_Vaccinabili.xls, the dialog
+// kBandWorkbookDialog (".xls" added to a name without it).
 //
 // What a failure leaves: a cancelled dialog writes nothing (kCancelled).
 // Any error once the document is loaded shows "eccezione in
@@ -39,12 +41,13 @@
 namespace reports {
 
 inline constexpr TSaveDialog kBandWorkbookDialog = {"Riepilogo per fasce", "File excel|*.xls",
-                                                    nullptr};
+                                                    ".xls"};
 
 // <CodiceFiscale>_<KindName>_Vaccinabili.xls
 std::string DefaultBandWorkbookName(const TMainWindowState& w);
 
-TCommandResult SaveExcelFasceVaccinabili(TMainWindowState& w);
+// `document`: the text of the eligible summary document.
+TCommandResult SaveExcelFasceVaccinabili(TMainWindowState& w, const std::string& document);
 
 }  // namespace reports
 

@@ -17,7 +17,7 @@ std::optional<std::string> AskFile(const TSaveDialog& dialog, const std::string&
 }
 
 std::string WrittenName(const TSaveDialog& dialog, const std::string& chosen) {
-  if (dialog.extension == nullptr || text::ends_with_ignoring_ascii_case(chosen, dialog.extension))
+  if (text::ends_with_ignoring_ascii_case(chosen, dialog.extension))
     return chosen;
   return chosen + dialog.extension;
 }

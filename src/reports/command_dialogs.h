@@ -19,8 +19,8 @@ namespace reports {
 
 // A save dialog on the initial directory "./": its title, its filter
 // ("File pdf|*.pdf"), and the extension the command adds to a chosen name
-// that does not end in it in any letter case (nullptr: the name is taken as
-// chosen).
+// that does not end in it in any letter case (a name that does is kept as
+// typed). Every save has one: "vv" becomes "vv.pdf", "tot" "tot.xls".
 struct TSaveDialog {
   const char* title;
   const char* filter;

@@ -98,7 +98,7 @@ TCommandResult SaveEligibleList(TMainWindowState& w) {
     }
     x.Close();
   });
-  result.files.push_back(file);
+  result.Wrote(file, rows);
   result.rows_walked = rows;
   result.message = ShowSaved(file);
   return result;

@@ -1,5 +1,6 @@
 #include "reports/eligible_print.h"
 
+#include <exception>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -25,14 +26,8 @@ std::optional<std::string> AskEligiblePdf(const std::string& proposed) {
   return chosen;
 }
 
-// Transforms the document and renders it to `pdf` under the wait cursor;
-// true when the engine wrote it.
-bool Render(platform::FOEngine* engine, const std::string& xml_text, const std::string& pdf) {
-  platform::WaitCursor wait;
-  const std::string fo_text =
-      zd_tools::xslt_converter_string_to_xml_string(kEligibleSummarySheet, xml_text);
-  return engine != nullptr && engine->RenderToPath(fo_text, pdf);
-}
+// The caption of the command's boxes.
+constexpr const char* kCaption = "Riepilogo per fasce";
 
 }  // namespace
 
@@ -45,13 +40,15 @@ TCommandResult PrintEligibleSummary(TMainWindowState& w) {
   std::error_code ignored;
   fs::current_path(zd_tools::appl_directory(), ignored);
 
-  if (EstraiFasceVaccinabili(w, &result.message).empty()) {
+  // The document as built: the file of its name may be another run's by
+  // the time it is read.
+  const std::string document = EstraiFasceVaccinabili(w, &result.message);
+  if (document.empty()) {
     result.outcome = TCommandOutcome::kFailed;
     return result;
   }
-  result.files.push_back(w.FFileXml);
-  // The transformation reads the file as saved, not the text just built.
-  const std::string xml_text = ReadBackXml(w.FFileXml);
+  const int rows = EligibleSummaryRows(w);
+  result.Wrote(w.FFileXml, rows);
 
   const std::optional<std::string> chosen = AskEligiblePdf(w.FFilePdf);
   if (!chosen) {
@@ -61,19 +58,25 @@ TCommandResult PrintEligibleSummary(TMainWindowState& w) {
   const std::string& pdf = *chosen;
   bool rendered = false;
   try {
-    rendered = Render(w.FFOEngine.get(), xml_text, pdf);
+    rendered = RenderPdf(w.FFOEngine.get(), kEligibleSummarySheet, document, pdf, kCaption,
+                         result.message);
+  } catch (const std::exception& e) {
+    result.outcome = TCommandOutcome::kFailed;
+    result.message = SayPdfNotWritten(pdf, e.what(), kCaption);
+    return result;
   } catch (...) {
     result.outcome = TCommandOutcome::kFailed;
+    result.message = SayPdfNotWritten(pdf, "errore sconosciuto", kCaption);
     return result;
   }
   if (rendered)
-    result.files.push_back(pdf);
+    result.Wrote(pdf, rows);
   else
     result.outcome = TCommandOutcome::kIncomplete;
 
   if (IsAskedFor(kEligiblePrintFiles[1], w.FTipoVaccino)) {
-    TCommandResult workbook = SaveExcelFasceVaccinabili(w);
-    result.files.insert(result.files.end(), workbook.files.begin(), workbook.files.end());
+    TCommandResult workbook = SaveExcelFasceVaccinabili(w, document);
+    result.AddFilesOf(workbook);
     if (workbook.outcome == TCommandOutcome::kFailed && !workbook.message.empty()) {
       result.outcome = TCommandOutcome::kFailed;
       result.message = workbook.message;
@@ -83,8 +86,10 @@ TCommandResult PrintEligibleSummary(TMainWindowState& w) {
   // Only a PDF this command rendered is opened, never an earlier one that
   // a failed render left in place.
   try {
-    if (rendered && fs::is_regular_file(pdf, ignored))
-      platform::desktop().open_document(pdf);
+    if (rendered && fs::is_regular_file(pdf, ignored)) {
+      if (std::string said = OpenPdf(pdf, kCaption); !said.empty())
+        result.message = said;
+    }
   } catch (...) {
     result.outcome = TCommandOutcome::kFailed;
   }

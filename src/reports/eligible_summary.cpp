@@ -85,7 +85,7 @@ std::string Build(TMainWindowState& w) {
   AddXmlElement(root, "MedicoCognome", w.FUser.Cognome());
 
   CategoryWalk walk(root, w.FTipoVaccino, w.FFascia.Codes());
-  const int rows = std::min<int>(w.FNumPazienti, table.RecordCount());
+  const int rows = EligibleSummaryRows(w);
   for (int i = 0; i < rows; ++i)
     walk.Add(table, i);
   walk.AddTotals();
@@ -106,6 +106,10 @@ std::string EligibleXmlName(const TMainWindowState& w) {
 
 std::string DefaultEligiblePdfName(const TMainWindowState& w) {
   return w.FUser.CodiceFiscale() + "_" + w.KindName() + "_Vaccinabili.pdf";
+}
+
+int EligibleSummaryRows(const TMainWindowState& w) {
+  return std::min<int>(w.FNumPazienti, w.PazientiDS.RecordCount());
 }
 
 std::string EligibleCampaign(const TMainWindowState& w) {

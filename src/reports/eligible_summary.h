@@ -42,6 +42,10 @@ std::string DefaultEligiblePdfName(const TMainWindowState& w);
 // then the year of edt_Dal.
 std::string EligibleCampaign(const TMainWindowState& w);
 
+// The patients the document counts: the first FNumPazienti rows of
+// PazientiDS.
+int EligibleSummaryRows(const TMainWindowState& w);
+
 // Builds the document from the first FNumPazienti rows of PazientiDS
 // ordered by PazientiDSIndex2, saves it in the installation directory
 // (made the current directory), sets FFileXml and FFilePdf, selects

@@ -374,7 +374,7 @@ TCommandResult SaveRegionalFile(TMainWindowState& w, const TPracticePlaceQuery& 
     tools::set_last_error("Errore in salva file csv (" + file + ")");
     return Failed("Errore in salva file csv (" + file + ")");
   }
-  result.files.push_back(file);
+  result.Wrote(file, static_cast<int>(upload->lines.size()));
   result.message = ShowSaved(file);
   return result;
 }

@@ -26,7 +26,7 @@
 // the command runs.
 //
 // What it asks, in order (kRegionalFiles): the practice-location dialog, the
-// file's dialog ("Report", the chosen name taken as it is); then, when rows
+// file's dialog ("Report", ".csv" added to a name without it); then, when rows
 // to be written lack a lot number or an expiry, a box that lists them
 // (patient, date, vaccine; the first ten and the count), says to complete
 // them in the host's vaccination record and asks whether to write anyway
@@ -64,7 +64,7 @@ inline constexpr TQuestion kSaveWithoutLot = {"Salvare comunque il file?", kExpo
 // What "Salva [CSV]..." asks after the practice-location dialog: the file,
 // and whether to write it anyway when rows lack a lot or an expiry.
 inline constexpr TAskedFile kRegionalFiles[] = {
-    {{"Report", "File csv|*.csv", nullptr}, nullptr, nullptr, &kSaveWithoutLot},
+    {{"Report", "File csv|*.csv", ".csv"}, nullptr, nullptr, &kSaveWithoutLot},
 };
 
 // The municipality of the practice, as the practice-location dialog gives it.

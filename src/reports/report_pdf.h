@@ -1,8 +1,9 @@
-// The steps a report takes from its saved XML file to an open PDF: read
-// the file back, transform the document with a style sheet of the
-// installation, render the XSL-FO text with the window's FO engine, and
-// open the PDF with the default viewer. The PDF's name is asked by the
-// command, from its description (command_dialogs.h).
+// The steps a report takes from its XML document to an open PDF: transform
+// the document with a style sheet of the installation, render the XSL-FO
+// text with the window's FO engine, and open the PDF with the default
+// viewer. A PDF that could not be written, and one that no viewer opened,
+// are said in a box. The PDF's name is asked by the command, from its
+// description (command_dialogs.h).
 #ifndef VACCINAZIONI_REPORTS_REPORT_PDF_H_
 #define VACCINAZIONI_REPORTS_REPORT_PDF_H_
 
@@ -12,18 +13,27 @@
 
 namespace reports {
 
-// The document text of an XML file as a parser reads it back, declaration
-// included; "" when the file is missing or not well-formed.
-std::string ReadBackXml(const std::string& file);
-
 // Transforms `xml_text` with the style sheet (a path relative to the
 // current directory, or absolute) and renders the result to `pdf` with
-// `engine`, under the wait cursor; when a new PDF stands there, opens it
-// with the default viewer. True when it was rendered. A transformation
-// that fails gives the engine an empty text, which renders nothing; the
-// converter reports it to the diagnostic log. No engine renders nothing.
-bool RenderAndOpenPdf(platform::FOEngine* engine, const std::string& stylesheet,
-                      const std::string& xml_text, const std::string& pdf);
+// `engine`, under the wait cursor. True when the new PDF stands there.
+// Otherwise a box captioned `caption` says "Impossibile scrivere <pdf>: "
+// and the first line of the engine's reason (a missing folder, FOP's first
+// error, a transformation that gave no text), and `said` receives its
+// text. An error the engine raises goes on to the caller.
+bool RenderPdf(platform::FOEngine* engine, const std::string& stylesheet,
+               const std::string& xml_text, const std::string& pdf, const std::string& caption,
+               std::string& said);
+
+// The box of a PDF that could not be written, captioned `caption`:
+// "Impossibile scrivere <pdf>: " and the first line of `reason`; returns
+// its text.
+std::string SayPdfNotWritten(const std::string& pdf, const std::string& reason,
+                             const std::string& caption);
+
+// Opens the PDF with the default viewer. When no viewer starts, a box
+// captioned `caption` says where the PDF was saved; its text is returned,
+// "" when a viewer started.
+std::string OpenPdf(const std::string& pdf, const std::string& caption);
 
 }  // namespace reports
 

@@ -1,5 +1,6 @@
 #include "reports/summary_command.h"
 
+#include <exception>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -11,18 +12,27 @@
 
 namespace reports {
 
+namespace {
+
+// The caption of the command's boxes.
+constexpr const char* kCaption = "Riepilogo";
+
+}  // namespace
+
 TCommandResult SaveVaccinationSummary(TMainWindowState& w) {
   TCommandResult result;
   std::string error;
-  if (SummaryToXml(w, &error).empty()) {
+  // The document as built: the file of its name may be another run's by
+  // the time it is read.
+  const std::string document = SummaryToXml(w, &error);
+  if (document.empty()) {
     result.outcome = TCommandOutcome::kFailed;
     result.message = "Impossibile creare il riepilogo: " + error;
-    tools::message_box(result.message, "Riepilogo", platform::MB_OK | platform::MB_ICONERROR);
+    tools::message_box(result.message, kCaption, platform::MB_OK | platform::MB_ICONERROR);
     return result;
   }
-  result.files.push_back(w.FFileXml);
-  // The transformation reads the file as saved, not the text just built.
-  const std::string xml_text = ReadBackXml(w.FFileXml);
+  const int rows = SummaryRows(w);
+  result.Wrote(w.FFileXml, rows);
 
   const TAskedFile& pdf_file = kSummaryFiles[0];
   const TAskedFile& totals_file = kSummaryFiles[1];
@@ -42,20 +52,26 @@ TCommandResult SaveVaccinationSummary(TMainWindowState& w) {
   const bool grouped = IsGroupedKind(w.FTipoVaccino);
   const bool workbook = IsAskedFor(totals_file, w.FTipoVaccino) && Ask(*totals_file.question);
   try {
-    if (RenderAndOpenPdf(w.FFOEngine.get(), grouped ? kGroupedSummarySheet : kListSummarySheet,
-                         xml_text, pdf)) {
-      result.files.push_back(pdf);
+    if (RenderPdf(w.FFOEngine.get(), grouped ? kGroupedSummarySheet : kListSummarySheet, document,
+                  pdf, kCaption, result.message)) {
+      result.Wrote(pdf, rows);
+      result.message = OpenPdf(pdf, kCaption);
     } else {
       result.outcome = TCommandOutcome::kIncomplete;
     }
+  } catch (const std::exception& e) {
+    result.outcome = TCommandOutcome::kFailed;
+    result.message = SayPdfNotWritten(pdf, e.what(), kCaption);
+    return result;
   } catch (...) {
     result.outcome = TCommandOutcome::kFailed;
+    result.message = SayPdfNotWritten(pdf, "errore sconosciuto", kCaption);
     return result;
   }
   if (workbook) {
     // Written whether or not a PDF appeared; it fails silently on its own.
     const TCommandResult totals = WriteTotalsWorkbook(w);
-    result.files.insert(result.files.end(), totals.files.begin(), totals.files.end());
+    result.AddFilesOf(totals);
     if (!totals.message.empty())
       result.message = totals.message;
   }

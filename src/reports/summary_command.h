@@ -7,10 +7,11 @@
 // writes the summary from that view), the doctor, the period, the kind,
 // FFascia and the window's FO engine.
 //
-// The steps: build and save the summary document (vaccination_summary.h);
-// read the saved file back; ask for the PDF (kSummaryFiles: "Riepilogo",
-// ".pdf" added, proposing FFilePdf, which keeps the choice); for the
-// grouped kinds ask "Salvo anche formato excel?"; transform with
+// The steps: build and save the summary document (vaccination_summary.h),
+// kept in memory: the saved file may be rewritten by another run on the
+// same practice before it would be read; ask for the PDF (kSummaryFiles:
+// "Riepilogo", ".pdf" added, proposing FFilePdf, which keeps the choice);
+// for the grouped kinds ask "Salvo anche formato excel?"; transform with
 // xslt/Vaccini_to_pdf.xsl (grouped) or xslt/Vaccini_lista_to_pdf.xsl (list)
 // of the installation; render; open the PDF; on Yes write the totals
 // workbook, which asks for its own file, whether or not a PDF appeared.
@@ -19,9 +20,11 @@
 // command with a box that says why (the XML file of an earlier summary is
 // never rendered in its place). A cancelled dialog leaves the new XML file.
 // A render that fails leaves no new PDF and an earlier PDF of the chosen
-// name intact; nothing is shown, and the outcome is kIncomplete. An error
-// raised while rendering or opening ends the command silently, before the
-// workbook.
+// name intact; a box captioned "Riepilogo" says "Impossibile scrivere
+// <pdf>: " and the first line of the reason, and the outcome is
+// kIncomplete. An error raised while rendering is said the same way and
+// ends the command (kFailed), before the workbook. A PDF that no viewer
+// opens is said with where it was saved.
 #ifndef VACCINAZIONI_REPORTS_SUMMARY_COMMAND_H_
 #define VACCINAZIONI_REPORTS_SUMMARY_COMMAND_H_
 

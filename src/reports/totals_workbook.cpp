@@ -12,6 +12,7 @@
 #include "form/result_tables.h"
 #include "form/run_walk.h"
 #include "foundation/tools.h"
+#include "platform/desktop.h"
 #include "platform/text.h"
 #include "reports/workbook_export.h"
 
@@ -206,7 +207,7 @@ TCommandResult WriteTotals(TMainWindowState& w) {
     }
     x.Close();
   });
-  result.files.push_back(*file);
+  result.Wrote(*file, rows);
   result.rows_walked = rows;
   if (rows > 0)
     result.message = ShowSaved(*file);
@@ -245,6 +246,11 @@ std::vector<std::string> SheetNames(const std::vector<std::string>& group_names)
 TCommandResult WriteTotalsWorkbook(TMainWindowState& w) {
   try {
     return WriteTotals(w);
+  } catch (const XLSWrite::EXLSFileError& e) {
+    // A file that could not be written is said, naming it; other failures
+    // end the command silently.
+    tools::message_box(e.what(), kExportCaption, platform::MB_OK | platform::MB_ICONERROR);
+    return TCommandResult{TCommandOutcome::kFailed, {}, e.what()};
   } catch (const std::exception& e) {
     return TCommandResult{TCommandOutcome::kFailed, {}, e.what()};
   } catch (...) {

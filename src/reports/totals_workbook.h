@@ -25,13 +25,16 @@
 // with rows 0, 1 and 5 and a totals row of zeros ("Totali 0").
 //
 // The dialog is kTotalsWorkbookDialog, proposing <CodiceFiscale>_<KindName>
-// _Vaccinazioni_<yyyy-mm-dd of today>.xls; the chosen name is taken as it is.
+// _Vaccinazioni_<yyyy-mm-dd of today>.xls; ".xls" is added to a chosen name
+// without it.
 //
 // What a failure leaves: a cancelled dialog writes nothing. Any failure
 // once the command has begun drops the workbook (no file appears, one
-// already there stays) and ends the command silently, as the summary that
-// calls it expects: the result says kFailed with the error's text. No
-// "Salvato in " then, nor in the empty case.
+// already there stays) and ends the command, the result saying kFailed
+// with the error's text. A file that could not be written says so in a box
+// captioned "export vaccinazioni" ("Impossibile scrivere <file>: <reason>");
+// any other failure ends it silently, as the summary that calls it
+// expects. No "Salvato in " then, nor in the empty case.
 #ifndef VACCINAZIONI_REPORTS_TOTALS_WORKBOOK_H_
 #define VACCINAZIONI_REPORTS_TOTALS_WORKBOOK_H_
 
@@ -44,7 +47,7 @@
 
 namespace reports {
 
-inline constexpr TSaveDialog kTotalsWorkbookDialog = {"Excel", "File excel|*.xls", nullptr};
+inline constexpr TSaveDialog kTotalsWorkbookDialog = {"Excel", "File excel|*.xls", ".xls"};
 
 TCommandResult WriteTotalsWorkbook(TMainWindowState& w);
 

@@ -247,7 +247,7 @@ TCommandResult WriteList(TMainWindowState& w, const std::string& proposed, const
     }
     x.Close();
   });
-  result.files.push_back(file);
+  result.Wrote(file, layout.rows);
   result.rows_walked = layout.rows;
   result.message = ShowSaved(file);
   return result;

@@ -83,7 +83,7 @@ std::string BuildList(TMainWindowState& w) {
   names.reserve(fields);
   for (int f = 0; f < fields; ++f)
     names.push_back(ListElementName(table.Fields()[f].name));
-  const int rows = table.RecordCount();
+  const int rows = SummaryRows(w);
   for (int i = 0; i < rows; ++i) {
     xmlNodePtr vaccino = AddXmlElement(root, "Vaccino");
     for (int f = 0; f < fields; ++f) {
@@ -154,7 +154,7 @@ std::string BuildGroups(TMainWindowState& w) {
   const std::string word = vaccine_kinds::KindWordsOf(w.CheckedKind()).grouped_summary;
   AddHeader(root, w, word + YearText(w.edt_Dal.Date) + "/" + YearText(w.edt_Al.Date));
   GroupWalk walk(root);
-  const int rows = std::min<int>(w.FNumVaccinazioni, table.RecordCount());
+  const int rows = SummaryRows(w);
   for (int i = 0; i < rows; ++i)
     walk.Add(table, i);
   return SaveSummary(w, doc.get());
@@ -194,6 +194,11 @@ std::string SummaryXmlName(const TMainWindowState& w) {
 std::string DefaultSummaryPdfName(const TMainWindowState& w) {
   return w.FUser.CodiceFiscale() + "_" + w.KindName() + "_Vaccinazioni_" +
          tools::format_date_locale(platform::today(), "yyyy-mm-dd") + ".pdf";
+}
+
+int SummaryRows(const TMainWindowState& w) {
+  const int rows = w.ClientDSVaccini.RecordCount();
+  return IsGroupedKind(w.FTipoVaccino) ? std::min(w.FNumVaccinazioni, rows) : rows;
 }
 
 std::string SummaryToXml(TMainWindowState& w, std::string* error) {

@@ -57,6 +57,10 @@ std::string SummaryXmlName(const TMainWindowState& w);
 // <CodiceFiscale>_<KindName>_Vaccinazioni_<yyyy-mm-dd of today>.pdf
 std::string DefaultSummaryPdfName(const TMainWindowState& w);
 
+// The vaccinations the document of the current kind holds: every row of
+// the table in a list; the first FNumVaccinazioni rows when grouped.
+int SummaryRows(const TMainWindowState& w);
+
 // Builds and saves the document of the current kind; sets FFileXml to the
 // saved file's name and FFilePdf to DefaultSummaryPdfName. Returns the
 // document text, or "" when it could not be built or saved; then `error`

@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "foundation/zd_tools.h"
+#include "platform/write_error.h"
 #include "reports/vaccination_summary.h"
 
 namespace reports {
@@ -60,7 +61,7 @@ std::string SaveXmlOwnerOnly(xmlDocPtr doc, const std::string& file) {
 
   int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (fd < 0)
-    throw std::runtime_error("impossibile scrivere " + file + ": " + std::strerror(errno));
+    throw std::runtime_error(platform::cannot_write_text(file, platform::system_error_text(errno)));
   // An older file of that name keeps its mode through O_TRUNC.
   bool written = fchmod(fd, 0600) == 0;
   std::size_t done = 0;
@@ -74,8 +75,8 @@ std::string SaveXmlOwnerOnly(xmlDocPtr doc, const std::string& file) {
   }
   const int write_error = errno;
   if (close(fd) != 0 || !written) {
-    throw std::runtime_error("impossibile scrivere " + file + ": " +
-                             std::strerror(written ? errno : write_error));
+    throw std::runtime_error(platform::cannot_write_text(
+        file, platform::system_error_text(written ? errno : write_error)));
   }
   return text;
 }

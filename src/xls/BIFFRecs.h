@@ -27,6 +27,13 @@ class EXLSError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The workbook's file could not be created, written or put in place; the
+// text names the file and says why ("Impossibile scrivere <file>: ...").
+class EXLSFileError : public EXLSError {
+ public:
+  using EXLSError::EXLSError;
+};
+
 // A set of the members of a small enumeration: member n is bit n of one byte.
 template <typename E>
 class TSet {

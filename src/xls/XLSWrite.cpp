@@ -556,7 +556,7 @@ void TCustomXLSWrite::discarding_on_failure(Step&& step) {
     step();
   } catch (const platform::OutputFileError& e) {
     Discard();
-    throw EXLSError(e.what());
+    throw EXLSFileError(e.what());
   } catch (...) {
     Discard();
     throw;

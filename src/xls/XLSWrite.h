@@ -13,12 +13,12 @@
 // until the sheet is assembled: readers refuse a width after a cell), the
 // cells in the order written, its closing records.
 //
-// Failures raise EXLSError. A failure of a check before anything is written
-// (a closed file, a text too long, a coordinate beyond the format) leaves the
-// writer as it was, the workbook still open: the caller that gives up calls
-// Discard. A failure once writing has begun (a disk error, merged cells in
-// xls50) discards the incomplete workbook itself and leaves the writer
-// closed, ready for another file.
+// Failures raise EXLSError; one of the file itself raises EXLSFileError,
+// whose text names the file and the reason in Italian. A failure of a check before anything is
+// written (a closed file, a text too long, a coordinate beyond the format) leaves the writer as it
+// was, the workbook still open: the caller that gives up calls Discard. A failure once writing has
+// begun (a disk error, merged cells in xls50) discards the incomplete workbook itself and leaves
+// the writer closed, ready for another file.
 #ifndef VACCINAZIONI_XLS_XLSWRITE_H_
 #define VACCINAZIONI_XLS_XLSWRITE_H_
 
@@ -45,6 +45,7 @@ class OutputFile;
 namespace XLSWrite {
 
 using BIFFRecs::EXLSError;
+using BIFFRecs::EXLSFileError;
 using BIFFRecs::TXLSVersion;
 using BIFFRecs::xls40;
 using BIFFRecs::xls50;

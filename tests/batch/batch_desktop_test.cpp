@@ -83,7 +83,8 @@ TEST_F(BatchDesktopTest, FileDialogsTakeThePathsInOrderThenCancel) {
 
 TEST_F(BatchDesktopTest, OpensNothing) {
   TBatchDesktop desktop(err_, true);
-  EXPECT_FALSE(desktop.open_document("/out/riepilogo.pdf"));
+  // Nothing to show in a batch run: no viewer is missed.
+  EXPECT_TRUE(desktop.open_document("/out/riepilogo.pdf"));
   desktop.set_wait_cursor(true);
   EXPECT_EQ(err_.str(), "");
 }

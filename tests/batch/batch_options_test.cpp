@@ -283,9 +283,11 @@ TEST(BatchOptions, TheNameACommandWrites) {
   EXPECT_EQ(WrittenName(TOutput::kRiepilogo, "/t/r.PDF"), "/t/r.PDF");
   EXPECT_EQ(WrittenName(TOutput::kExcel, "/t/e"), "/t/e.xls");
   EXPECT_EQ(WrittenName(TOutput::kExcelVaccinabili, "/t/p.Xls"), "/t/p.Xls");
-  EXPECT_EQ(WrittenName(TOutput::kExcelTotali, "/t/t"), "/t/t");
-  EXPECT_EQ(WrittenName(TOutput::kCsv, "/t/c"), "/t/c");
-  EXPECT_EQ(WrittenName(TOutput::kExcelFasce, "/t/f"), "/t/f");
+  EXPECT_EQ(WrittenName(TOutput::kExcelTotali, "/t/t"), "/t/t.xls");
+  EXPECT_EQ(WrittenName(TOutput::kCsv, "/t/c"), "/t/c.csv");
+  EXPECT_EQ(WrittenName(TOutput::kCsv, "/t/c.CSV"), "/t/c.CSV");
+  EXPECT_EQ(WrittenName(TOutput::kExcelFasce, "/t/f"), "/t/f.xls");
+  EXPECT_EQ(WrittenName(TOutput::kRiepilogoVaccinabili, "/t/v"), "/t/v.pdf");
 }
 
 // The refusals against the window's own button rules: each kind radio

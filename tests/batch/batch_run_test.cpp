@@ -101,6 +101,14 @@ class BatchRunTest : public BatchTest {
     }
   }
 
+  // The lines that name the files written, each with `rows` rows.
+  std::string Written(const std::vector<std::string>& names, int rows) const {
+    std::string lines;
+    for (const std::string& name : names)
+      lines += "Scritto " + Out(name) + ": " + std::to_string(rows) + " righe\n";
+    return lines;
+  }
+
   platform::ScriptedDesktop desktop_;
   TForm1 form_;
   platform::TDateTime day_ = 0;
@@ -113,9 +121,6 @@ TEST_F(BatchRunTest, AnExtractionWritesWhatTheWindowWrites) {
        "--excel-totali", Out("batch/totali.xls"), "--excel", Out("batch/vaccinazioni.xls"), "--csv",
        Out("batch/regione.csv"), "--comune", "068028", "--anche-senza-lotto"});
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.out, "Scritto " + Out("batch/riepilogo.pdf") + "\nScritto " +
-                         Out("batch/totali.xls") + "\nScritto " + Out("batch/vaccinazioni.xls") +
-                         "\nScritto " + Out("batch/regione.csv") + "\n");
   EXPECT_NE(run.err.find("export vaccinazioni: Salvo anche formato excel? (risposta: Sì)\n"),
             std::string::npos)
       << run.err;
@@ -137,6 +142,10 @@ TEST_F(BatchRunTest, AnExtractionWritesWhatTheWindowWrites) {
   if (!SameDay()) {
     GTEST_SKIP() << "the day changed between the two runs";
   }
+  // Each file with the vaccinations of the run.
+  EXPECT_EQ(run.out, Written({"batch/riepilogo.pdf", "batch/totali.xls", "batch/vaccinazioni.xls",
+                              "batch/regione.csv"},
+                             form_.FNumVaccinazioni));
 
   for (const char* name : {"totali.xls", "vaccinazioni.xls", "regione.csv"})
     ExpectSameBytes(name);
@@ -154,8 +163,6 @@ TEST_F(BatchRunTest, AnEligibleRunWritesWhatTheWindowWrites) {
        "1960", "--dal", dal, "--al", al, "--riepilogo-vaccinabili", Out("batch/vaccinabili.pdf"),
        "--excel-fasce", Out("batch/fasce.xls"), "--excel-vaccinabili", Out("batch/pazienti")});
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.out, "Scritto " + Out("batch/vaccinabili.pdf") + "\nScritto " +
-                         Out("batch/fasce.xls") + "\nScritto " + Out("batch/pazienti.xls") + "\n");
 
   ASSERT_TRUE(form_.FormCreate());
   form_.chk_pneumococcoClick();
@@ -166,6 +173,9 @@ TEST_F(BatchRunTest, AnEligibleRunWritesWhatTheWindowWrites) {
   form_.edt_Al.Date = day_ + (form_.edt_Al.Date - std::floor(form_.edt_Al.Date));
   ASSERT_TRUE(form_.btn_vaccinabiliClick().done());
   ASSERT_GT(form_.FNumPazienti, 0);
+  // Each file with the eligible patients of the run.
+  EXPECT_EQ(run.out, Written({"batch/vaccinabili.pdf", "batch/fasce.xls", "batch/pazienti.xls"},
+                             form_.FNumPazienti));
   desktop_.answer_file_dialog(Out("window/vaccinabili.pdf"));
   desktop_.answer_file_dialog(Out("window/fasce.xls"));
   form_.btn_StampaVaccinabiliClick();

@@ -38,6 +38,18 @@ std::vector<std::string> TracedCalls(const std::string& trace, std::uintmax_t of
   return calls;
 }
 
+// The line that names a file written with some rows of the run.
+bool SaysWrittenWithRows(const std::string& out, const std::string& file) {
+  const std::string line = "Scritto " + file + ": ";
+  const std::size_t at = out.find(line);
+  if (at == std::string::npos)
+    return false;
+  const std::size_t end = out.find('\n', at);
+  const std::string rows = out.substr(at + line.size(), end - at - line.size());
+  return rows == "1 riga" || (rows.size() > 6 && rows.substr(rows.size() - 6) == " righe" &&
+                              rows.find_first_not_of("0123456789") == rows.size() - 6);
+}
+
 class ExitStatusTest : public BatchTest {
  protected:
   // Makes the next server started in an installation end on reading its n-th
@@ -171,8 +183,9 @@ TEST_F(ExitStatusTest, AFileNotWrittenExitsFourAndTheOthersAreWritten) {
              "--excel-totali", Out("totali.xls"), "--excel", Out("vaccinazioni")},
             std::string(kPassword) + "\n", Environment(registry_, "/nessun-fop-qui"));
   EXPECT_EQ(run.status, 4) << run.err;
-  EXPECT_EQ(run.out,
-            "Scritto " + Out("totali.xls") + "\nScritto " + Out("vaccinazioni.xls") + "\n");
+  EXPECT_TRUE(SaysWrittenWithRows(run.out, Out("totali.xls"))) << run.out;
+  EXPECT_TRUE(SaysWrittenWithRows(run.out, Out("vaccinazioni.xls"))) << run.out;
+  EXPECT_FALSE(Has(run.out, "riepilogo")) << run.out;
   EXPECT_TRUE(
       Has(run.err, "vaccinazioni: non scritto " + Out("riepilogo.pdf") + " (--riepilogo).\n"))
       << run.err;
@@ -329,7 +342,7 @@ TEST_F(ExitStatusTest, RowsWithoutALotExitFourUnlessAllowed) {
   EXPECT_TRUE(Has(allowed.err, "Salvare comunque il file? (risposta: S\u00EC)\n")) << allowed.err;
   EXPECT_TRUE(Has(allowed.err, "export vaccinazioni: Salvato in " + Out("regione.csv") + "\n"))
       << allowed.err;
-  EXPECT_EQ(allowed.out, "Scritto " + Out("regione.csv") + "\n");
+  EXPECT_TRUE(SaysWrittenWithRows(allowed.out, Out("regione.csv"))) << allowed.out;
   EXPECT_EQ(Listing(), std::vector<std::string>{"regione.csv"});
 }
 
@@ -375,6 +388,53 @@ TEST_F(ExitStatusTest, ChoicesTheHostDoesNotOfferExitTwo) {
   EXPECT_FALSE(fs::exists(Out("regione.csv")));
 }
 
+// A period that ends before it begins once the window's defaults filled
+// what was not given (from 31 August, to today): refused after the login,
+// before the extraction, instead of an empty workbook with a reversed title.
+struct PeriodCase {
+  const char* name;
+  std::vector<std::string> period;
+  const char* says;
+};
+
+class PeriodReversedByTheDefaults : public ExitStatusTest,
+                                    public ::testing::WithParamInterface<PeriodCase> {};
+
+TEST_P(PeriodReversedByTheDefaults, ExitsTwoAndRunsNothing) {
+  std::vector<std::string> arguments = {"--utente", kTitolare, "--comando",
+                                        "estrai",   "--excel", Out("vaccinazioni.xls")};
+  arguments.insert(arguments.end(), GetParam().period.begin(), GetParam().period.end());
+  const ChildRun run = Batch(arguments);
+  EXPECT_EQ(run.status, 2) << run.err;
+  EXPECT_TRUE(Has(run.err, std::string("vaccinazioni: Il periodo finisce prima di cominciare: ") +
+                               GetParam().says))
+      << run.err;
+  EXPECT_EQ(run.out, "");
+  EXPECT_TRUE(Listing().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PeriodReversedByTheDefaults,
+    ::testing::Values(PeriodCase{"OnlyDalAfterToday",
+                                 {"--dal", "01/01/2100"},
+                                 "--dal 01/01/2100 viene dopo la fine del periodo, oggi ("},
+                      PeriodCase{"OnlyAlBeforeThe31stOfAugust",
+                                 {"--al", "2000-01-01"},
+                                 "--al 01/01/2000 viene prima dell'inizio del periodo, il 31/08/"}),
+    [](const ::testing::TestParamInfo<PeriodCase>& info) { return std::string(info.param.name); });
+
+// A period without vaccinations: the files are written, and each says it
+// holds no row, so that an empty export never reads as a normal one.
+TEST_F(ExitStatusTest, AnEmptyOutputSaysItHoldsNoRow) {
+  const ChildRun run = Batch({"--utente", kTitolare, "--comando", "estrai", "--dal", "01/01/2000",
+                              "--al", "02/01/2000", "--excel", Out("vaccinazioni"), "--csv",
+                              Out("regione"), "--comune", "068028"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "Scritto " + Out("vaccinazioni.xls") + ": vuoto, nessuna riga\nScritto " +
+                         Out("regione.csv") + ": vuoto, nessuna riga\n");
+  EXPECT_EQ(Listing(), (std::vector<std::string>{"regione.csv", "vaccinazioni.xls"}));
+}
+
 struct PasswordFileCase {
   const char* name;
   mode_t mode;
@@ -392,7 +452,7 @@ TEST_P(PasswordFile, IsReadWithAWarningWhenOthersMayReadIt) {
                               "--tipo", "covid", "--excel", Out("covid")},
                              "");
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.out, "Scritto " + Out("covid.xls") + "\n");
+  EXPECT_EQ(run.out.rfind("Scritto " + Out("covid.xls") + ": ", 0), 0u) << run.out;
   EXPECT_EQ(
       Has(run.err, "Attenzione: il file della password " + file + " è leggibile da altri utenti"),
       GetParam().warned)

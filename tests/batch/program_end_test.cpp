@@ -200,7 +200,10 @@ TEST_F(ProgramEndTest, AFileOverTheSizeLimitIsNotWrittenAndSaysWhy) {
   options.input = std::string(kPassword) + "\n";
   const ChildRun run = RunChild(options);
   EXPECT_EQ(run.status, 4) << run.err;
-  EXPECT_NE(run.err.find("File too large"), std::string::npos) << run.err;
+  EXPECT_NE(
+      run.err.find("Impossibile scrivere " + Out("vaccinazioni.xls") + ": file troppo grande"),
+      std::string::npos)
+      << run.err;
   EXPECT_EQ(Listing(), std::vector<std::string>{});
 }
 

@@ -146,8 +146,10 @@ TEST_F(EligibleRun, EachRowHoldsWhatTheDatabaseHolds) {
                           {"sigla_provincia", ""},
                           {"telefono", ""},
                           {"email", ""}});
+  // No birth date: over 60 by the year 1899, with no age shown.
+  add_host_patient("P4", {{"data_nascita", ""}});
   open();
-  EXPECT_EQ(run().rows_kept, 3);
+  EXPECT_EQ(run().rows_kept, 4);
 
   struct Expected {
     const char* id;
@@ -156,7 +158,7 @@ TEST_F(EligibleRun, EachRowHoldsWhatTheDatabaseHolds) {
     const char* cat;
   };
   for (const Expected& e : {Expected{"P1", "35", "44", "2"}, Expected{"P2", "80", "65", "1"},
-                            Expected{"P3", "65", "65", "1"}}) {
+                            Expected{"P3", "65", "65", "1"}, Expected{"P4", "", "65", "1"}}) {
     SCOPED_TRACE(e.id);
     std::map<std::string, std::string> p = stored_patient(e.id);
     const int row = row_of(p["codice_fiscale"]);

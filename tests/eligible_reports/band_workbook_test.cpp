@@ -1,9 +1,13 @@
-// The band workbook of "Stampa...", read back by xlrd: its rows and width in
-// the writer's current version (BIFF5 as the first export after start-up,
-// BIFF8 after a vaccination workbook), and a text too long for BIFF5, which
-// is reported and leaves the writer ready for the next export.
+// The band workbook of "Stampa...", read back by xlrd: its rows and width,
+// always BIFF8 (the first export after start-up as after a vaccination
+// workbook); a text too long for a cell, which is reported and leaves the
+// writer ready for the next export; and two runs that save their documents
+// under the same name, each workbook from its own run.
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <ostream>
+#include <utility>
 
 #include "eligible_reports/eligible_reports_fixture.h"
 #include "platform/desktop.h"
@@ -39,8 +43,7 @@ class BandWorkbookTest : public EligibleReportsTest {
     return ReadWithXlrd(in_installation(name));
   }
 
-  // A vaccination workbook ("Salva Excel ..." of the vaccination view),
-  // which selects BIFF8 for good.
+  // A vaccination workbook ("Salva Excel ..." of the vaccination view).
   void save_vaccination_workbook() {
     desktop_.answer_file_dialog(in_installation("vaccinazioni.xls"));
     ASSERT_EQ(form().btn_saveClick().outcome, TCommandOutcome::kDone);
@@ -53,7 +56,6 @@ class BandWorkbookTest : public EligibleReportsTest {
 struct VersionCase {
   const char* name;
   bool after_vaccination_workbook;
-  int biff;  // as xlrd names it: 70 for the BIFF5 of Excel 95, 80 for BIFF8
 };
 
 void PrintTo(const VersionCase& c, std::ostream* out) {
@@ -75,7 +77,7 @@ TEST_P(BandWorkbookVersions, CategoriesByBandThenTotaleAfterAnEmptyRow) {
   const XlsBook book = print();
 
   ASSERT_EQ(result_.outcome, TCommandOutcome::kDone);
-  EXPECT_EQ(book.biff, GetParam().biff);
+  EXPECT_EQ(book.biff, 80) << "BIFF8, whatever was exported before";
   ASSERT_EQ(book.sheets.size(), 1u);
   const XlsSheet& sheet = book.sheets[0];
   EXPECT_EQ(sheet.name, "vaccinabili");
@@ -99,8 +101,8 @@ TEST_P(BandWorkbookVersions, CategoriesByBandThenTotaleAfterAnEmptyRow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, BandWorkbookVersions,
-                         ::testing::Values(VersionCase{"FirstExportAfterStartUp", false, 70},
-                                           VersionCase{"AfterAVaccinationWorkbook", true, 80}),
+                         ::testing::Values(VersionCase{"FirstExportAfterStartUp", false},
+                                           VersionCase{"AfterAVaccinationWorkbook", true}),
                          [](const ::testing::TestParamInfo<VersionCase>& info) {
                            return info.param.name;
                          });
@@ -130,13 +132,113 @@ TEST_F(BandWorkbookTest, BandOutsideTheTableHasNoColumn) {
   EXPECT_EQ(sheet.Row(6), (Row{"Totale", "0", "0", "0", "0", "1", "0", "0", "0"}));
 }
 
-// A text over BIFF5's 255 bytes: the box names the stage reached, the
+// Renders as the scripted engine does, after running `meanwhile`: another
+// run that happens while this one renders.
+class EngineWithARunMeanwhile : public platform::FOEngine {
+ public:
+  explicit EngineWithARunMeanwhile(std::function<void()> meanwhile)
+      : meanwhile_(std::move(meanwhile)) {}
+
+  bool RenderToPath(const std::string& fo_text, const std::string& pdf_path) override {
+    meanwhile_();
+    return scripted_.RenderToPath(fo_text, pdf_path);
+  }
+  const platform::ScriptedFOEngine& scripted() const { return scripted_; }
+
+ private:
+  std::function<void()> meanwhile_;
+  platform::ScriptedFOEngine scripted_;
+};
+
+// A window prints the influenza summary; while it renders, an evening job
+// of the same doctor prints the pneumococcal one, which rewrites
+// RSSMRA60A01G482X_Vaccinabili.xml. Each PDF and each band workbook still
+// holds its own run's kind, title and bands.
+TEST_F(BandWorkbookTest, TwoRunsWithTheSameDocumentNameEachWriteTheirOwn) {
+  open(tvPneumococco);
+  add_eligible("PNEU", "4", "18");
+  script_engine();
+  std::unique_ptr<TForm1> evening_job = std::move(form_);
+  open(tvInfluenza);
+  add_eligible("FLU1", "1", "65");
+  auto engine = std::make_unique<EngineWithARunMeanwhile>([&] {
+    const TCommandResult job = evening_job->btn_StampaVaccinabiliClick();
+    EXPECT_EQ(job.outcome, TCommandOutcome::kDone) << job.message;
+  });
+  const EngineWithARunMeanwhile& window_engine = *engine;
+  form().FFOEngine = std::move(engine);
+  // In the order asked: the window's PDF; the job's PDF and workbook; the
+  // window's workbook.
+  for (const char* name : {"finestra.pdf", "sera.pdf", "sera.xls", "finestra.xls"})
+    desktop_.answer_file_dialog(in_installation(name));
+
+  const TCommandResult window = form().btn_StampaVaccinabiliClick();
+
+  ASSERT_EQ(window.outcome, TCommandOutcome::kDone) << window.message;
+  // The file of that name holds the job's document, written last.
+  EXPECT_NE(eligible_reports_test::FileText(in_installation(eligible_reports_test::kXmlFile))
+                .find("pneumococciche 2015"),
+            std::string::npos);
+  ASSERT_EQ(window_engine.scripted().renders().size(), 1u);
+  const std::string& window_pdf = window_engine.scripted().renders()[0].fo_text;
+  EXPECT_NE(window_pdf.find("influenzali 2015"), std::string::npos);
+  EXPECT_EQ(window_pdf.find("pneumococciche"), std::string::npos);
+  ASSERT_EQ(engine_->renders().size(), 1u);
+  EXPECT_NE(engine_->renders()[0].fo_text.find("pneumococciche 2015"), std::string::npos);
+
+  const struct {
+    const char* file;
+    const char* campaign;
+    std::string first_band;
+    Row category;
+  } workbooks[] = {
+      {"finestra.xls",
+       "influenzali 2015",
+       kInfluenzaHeaders[1],
+       {"Soggetti di et\u00E0 pari o superiore a 60 anni", "0", "0", "0", "0", "0", "0", "0", "0",
+        "0", "1"}},
+      {"sera.xls",
+       "pneumococciche 2015",
+       "0-4 anni",
+       {"Insegnanti", "0", "0", "0", "0", "1", "0", "0", "0"}},
+  };
+  for (const auto& w : workbooks) {
+    SCOPED_TRACE(w.file);
+    const XlsBook book = ReadWithXlrd(in_installation(w.file));
+    ASSERT_EQ(book.sheets.size(), 1u);
+    const XlsSheet& sheet = book.sheets[0];
+    EXPECT_EQ(sheet.Text(1, 0), std::string("Eleggibili alla vaccinazione ") + w.campaign +
+                                    "  Dr Mario Rossi CF:  RSSMRA60A01G482X");
+    EXPECT_EQ(sheet.Text(3, 1), w.first_band);
+    EXPECT_EQ(sheet.Row(4), w.category);
+  }
+}
+
+// A folder that does not exist: the box names the workbook and says why;
+// nothing is left and the PDF still opens.
+TEST_F(BandWorkbookTest, AFolderThatDoesNotExistIsNamedWithTheReason) {
+  open(tvInfluenza);
+  add_eligible("AAAA", "1", "65");
+
+  print("manca/fasce.xls");
+
+  EXPECT_EQ(result_.outcome, TCommandOutcome::kFailed);
+  ASSERT_EQ(desktop_.boxes().size(), 1u);
+  EXPECT_EQ(desktop_.boxes()[0].text,
+            "eccezione in SaveExcelFasceVaccinabili-dopo root.SelectNodes-\r\n(Impossibile "
+            "scrivere " +
+                in_installation("manca/fasce.xls") + ": cartella inesistente)");
+  EXPECT_FALSE(fs::exists(in_installation("manca")));
+  EXPECT_EQ(desktop_.opened_documents().size(), 1u);
+}
+
+// A text over a cell's 32767 bytes: the box names the stage reached, the
 // workbook is dropped, and the writer takes the next export.
 struct LongTextCase {
   const char* name;
   const char* login;
   TTipoVaccino kind;
-  const char* cohort;
+  std::string cohort;
   const char* step;
 };
 
@@ -144,7 +246,7 @@ void PrintTo(const LongTextCase& c, std::ostream* out) {
   *out << c.name;
 }
 
-class TooLongForBiff5 : public BandWorkbookTest,
+class TooLongForACell : public BandWorkbookTest,
                         public ::testing::WithParamInterface<LongTextCase> {
  protected:
   void SetUp() override {
@@ -152,13 +254,13 @@ class TooLongForBiff5 : public BandWorkbookTest,
                  {{"userid", "U000009"},
                   {"tipo_zorva", "T"},
                   {"codice_fiscale", "LNGMRA60A01G482X"},
-                  {"nome", "Maria " + std::string(240, 'A')},
+                  {"nome", "Maria " + std::string(33000, 'A')},
                   {"cognome", "Lunghi"},
                   {"codice_regione", "130"}});
   }
 };
 
-TEST_P(TooLongForBiff5, IsReportedAndTheWorkbookDropped) {
+TEST_P(TooLongForACell, IsReportedAndTheWorkbookDropped) {
   const LongTextCase& c = GetParam();
   // A cohort as typed, with leading zeros, becomes its band's label.
   open(c.kind, c.login, c.cohort);
@@ -173,7 +275,8 @@ TEST_P(TooLongForBiff5, IsReportedAndTheWorkbookDropped) {
       box.text.rfind(std::string("eccezione in SaveExcelFasceVaccinabili-") + c.step + "-\r\n(", 0),
       0u)
       << box.text;
-  EXPECT_NE(box.text.find("String length more than 255 bytes"), std::string::npos) << box.text;
+  EXPECT_NE(box.text.find("String length more than 32767 bytes"), std::string::npos)
+      << box.text.substr(0, 200);
   EXPECT_EQ(box.text.back(), ')');
   EXPECT_EQ(box.caption, "SaveExcelFasceVaccinabili");
   EXPECT_EQ(box.kind, platform::MB_OK | platform::MB_SYSTEMMODAL);
@@ -185,6 +288,7 @@ TEST_P(TooLongForBiff5, IsReportedAndTheWorkbookDropped) {
   EXPECT_EQ(desktop_.opened_documents().size(), 1u);
 
   // The next export is written.
+  form().FUser.SetNome("Maria");
   desktop_.answer_file_dialog(in_installation("lista.xls"));
   TCommandResult next = form().btn_Salva_VaccinabiliClick();
   EXPECT_EQ(next.outcome, TCommandOutcome::kDone) << next.message;
@@ -192,20 +296,16 @@ TEST_P(TooLongForBiff5, IsReportedAndTheWorkbookDropped) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Texts, TooLongForBiff5,
+    Texts, TooLongForACell,
     ::testing::Values(
         LongTextCase{"DoctorsName", "lungo", tvInfluenza, "", "dopo root.SelectNodes"},
-        LongTextCase{"CohortLabel", "rossi", tvPneumococco,
-                     "0000000000000000000000000000000000000000000000000000000000000000"
-                     "0000000000000000000000000000000000000000000000000000000000000000"
-                     "0000000000000000000000000000000000000000000000000000000000000000"
-                     "0000000000000000000000000000000000000000000000000000000000001950",
+        LongTextCase{"CohortLabel", "rossi", tvPneumococco, std::string(33000, '0') + "1950",
                      "i=7 per oFasce.item(i).GetAttribute('Desc')"}),
     [](const ::testing::TestParamInfo<LongTextCase>& info) { return info.param.name; });
 
-// The workbook from a document on disk, as FFileXml names it: what cannot be
-// read, or has no bands, stops without a word; a value too long for BIFF5
-// names the category and the band it was read for.
+// The workbook from a document text: what cannot be read, or has no bands,
+// stops without a word; a value too long for a cell names the category and
+// the band it was read for.
 struct DocumentCase {
   const char* name;
   const char* document;
@@ -223,11 +323,9 @@ class BandWorkbookDocuments : public BandWorkbookTest,
 TEST_P(BandWorkbookDocuments, StopOrReportAsTheDocumentAllows) {
   const DocumentCase& c = GetParam();
   open(tvInfluenza);
-  eligible_reports_test::WriteText(in_installation("documento.xml"), c.document);
-  form().FFileXml = in_installation("documento.xml");
   desktop_.answer_file_dialog(in_installation("fasce.xls"));
 
-  TCommandResult result = reports::SaveExcelFasceVaccinabili(form());
+  TCommandResult result = reports::SaveExcelFasceVaccinabili(form(), c.document);
 
   EXPECT_EQ(desktop_.file_dialogs().size(), c.asks_for_the_file ? 1u : 0u);
   EXPECT_EQ(result.outcome, TCommandOutcome::kFailed);
@@ -238,10 +336,11 @@ TEST_P(BandWorkbookDocuments, StopOrReportAsTheDocumentAllows) {
   }
   ASSERT_EQ(desktop_.boxes().size(), 1u);
   EXPECT_EQ(desktop_.boxes()[0].text.rfind(c.shown, 0), 0u) << desktop_.boxes()[0].text;
-  EXPECT_NE(desktop_.boxes()[0].text.find("String length more than 255 bytes"), std::string::npos);
+  EXPECT_NE(desktop_.boxes()[0].text.find("String length more than 32767 bytes"),
+            std::string::npos);
 }
 
-const std::string kLongValue(300, '9');
+const std::string kLongValue(33000, '9');
 const std::string kLongValueDocument =
     "<vaccinabili><Fasce><Fascia Code=\"64\" Desc=\"60-64 anni\"/>"
     "<Fascia Code=\"65\" Desc=\"&gt;65 anni\"/></Fasce><Campagna>influenzali 2015</Campagna>"

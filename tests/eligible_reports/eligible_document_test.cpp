@@ -173,12 +173,8 @@ TEST_F(EligibleDocumentTest, FailedBuildSaysWhyAndNeverRendersTheEarlierFile) {
   EXPECT_EQ(result.outcome, TCommandOutcome::kFailed);
   ASSERT_EQ(desktop_.boxes().size(), 1u);
   const platform::ShownBox& box = desktop_.boxes()[0];
-  EXPECT_EQ(box.text.rfind("eccezione in EstraiFasceVaccinabili\r\n(impossibile scrivere " +
-                               std::string(kXmlFile) + ": ",
-                           0),
-            0u)
-      << box.text;
-  EXPECT_EQ(box.text.back(), ')');
+  EXPECT_EQ(box.text, "eccezione in EstraiFasceVaccinabili\r\n(Impossibile scrivere " +
+                          std::string(kXmlFile) + ": è una cartella)");
   EXPECT_EQ(box.caption, "Vaccinazioni");
   EXPECT_EQ(box.kind, platform::MB_OK);
   EXPECT_EQ(result.message, box.text);

@@ -189,7 +189,8 @@ TEST_F(EligibleListTest, WriterErrorGoesToTheWindowAndTheWriterStaysUsable) {
   EXPECT_EQ(desktop_.boxes()[0].caption, "Vaccinazioni");
   EXPECT_EQ(desktop_.boxes()[0].kind, platform::MB_OK | platform::MB_ICONERROR);
   EXPECT_EQ(failed.message, desktop_.boxes()[0].text);
-  EXPECT_EQ(desktop_.boxes()[0].text.find("Salvato in"), std::string::npos);
+  EXPECT_EQ(desktop_.boxes()[0].text,
+            "Impossibile scrivere " + in_installation("cartella.xls") + ": \u00E8 una cartella");
   EXPECT_TRUE(fs::is_directory(in_installation("cartella.xls")));
 
   TCommandResult next = save(in_installation("lista.xls"));

@@ -78,7 +78,7 @@ TEST_F(EligiblePrintTest, RendersThePdfThenAsksForTheWorkbookThenOpensThePdf) {
   EXPECT_GE(desktop_.wait_cursor_changes(), 2);
 }
 
-TEST_F(EligiblePrintTest, ChosenNamesAreTakenAsTheyAreInTheInstallation) {
+TEST_F(EligiblePrintTest, BareChosenNamesGetTheirExtensionInTheInstallation) {
   open_run(tvPneumococco);
   desktop_.answer_file_dialog("riepilogo");
   desktop_.answer_file_dialog("tabella");
@@ -88,10 +88,10 @@ TEST_F(EligiblePrintTest, ChosenNamesAreTakenAsTheyAreInTheInstallation) {
   EXPECT_EQ(result.outcome, TCommandOutcome::kDone);
   EXPECT_EQ(desktop_.file_dialogs()[0].file_name, "RSSMRA60A01G482X_pneumococco_Vaccinabili.pdf");
   EXPECT_EQ(desktop_.file_dialogs()[1].file_name, "RSSMRA60A01G482X_pneumococco_Vaccinabili.xls");
-  EXPECT_EQ(FileText(in_installation("riepilogo")).rfind(platform::kScriptedPdfHeader, 0), 0u);
-  EXPECT_TRUE(fs::is_regular_file(in_installation("tabella")));
-  EXPECT_FALSE(fs::exists(in_installation("riepilogo.pdf")));
-  EXPECT_FALSE(fs::exists(in_installation("tabella.xls")));
+  EXPECT_EQ(FileText(in_installation("riepilogo.pdf")).rfind(platform::kScriptedPdfHeader, 0), 0u);
+  EXPECT_TRUE(fs::is_regular_file(in_installation("tabella.xls")));
+  EXPECT_FALSE(fs::exists(in_installation("riepilogo")));
+  EXPECT_FALSE(fs::exists(in_installation("tabella")));
 }
 
 // The batch mode answers "Stampa..." from its description: the command
@@ -148,22 +148,48 @@ TEST_F(EligiblePrintTest, FailedRenderKeepsTheEarlierPdfOpensNothingAndStillOffe
   EXPECT_EQ(result.files, (std::vector<std::string>{kXmlFile, in_installation("fasce.xls")}));
   EXPECT_EQ(FileText(pdf), "earlier summary");
   EXPECT_TRUE(desktop_.opened_documents().empty());
-  EXPECT_TRUE(desktop_.boxes().empty());
+  // The PDF that could not be written is said, naming it.
+  ASSERT_EQ(desktop_.boxes().size(), 1u);
+  EXPECT_EQ(desktop_.boxes()[0].text,
+            "Impossibile scrivere " + pdf + ": " + platform::kScriptedFailure);
+  EXPECT_EQ(desktop_.boxes()[0].caption, "Riepilogo per fasce");
+  EXPECT_EQ(result.message, desktop_.boxes()[0].text);
 }
 
-TEST_F(EligiblePrintTest, RenderThatRaisesEndsTheCommandSilently) {
+TEST_F(EligiblePrintTest, RenderThatRaisesEndsTheCommandWithItsReason) {
   open_run();
   engine_->set_mode(ScriptedFOEngine::Mode::kRaise);
-  desktop_.answer_file_dialog(in_installation("fasce.pdf"));
+  const std::string pdf = in_installation("fasce.pdf");
+  desktop_.answer_file_dialog(pdf);
   desktop_.answer_file_dialog(in_installation("fasce.xls"));
 
   TCommandResult result = form().btn_StampaVaccinabiliClick();
 
   EXPECT_EQ(result.outcome, TCommandOutcome::kFailed);
-  EXPECT_TRUE(desktop_.boxes().empty());
+  ASSERT_EQ(desktop_.boxes().size(), 1u);
+  EXPECT_EQ(desktop_.boxes()[0].text, "Impossibile scrivere " + pdf + ": rendering broke");
+  EXPECT_EQ(desktop_.boxes()[0].caption, "Riepilogo per fasce");
   EXPECT_EQ(desktop_.file_dialogs().size(), 1u) << "no workbook after a broken render";
   EXPECT_TRUE(desktop_.opened_documents().empty());
   EXPECT_FALSE(desktop_.wait_cursor());
+}
+
+TEST_F(EligiblePrintTest, APdfNoViewerOpensIsSaidWithWhereItIs) {
+  open_run();
+  desktop_.set_open_document_result(false);
+  const std::string pdf = in_installation("fasce.pdf");
+  desktop_.answer_file_dialog(pdf);
+  desktop_.answer_file_dialog(in_installation("fasce.xls"));
+
+  TCommandResult result = form().btn_StampaVaccinabiliClick();
+
+  EXPECT_EQ(result.outcome, TCommandOutcome::kDone);
+  EXPECT_TRUE(fs::is_regular_file(pdf));
+  ASSERT_EQ(desktop_.boxes().size(), 1u);
+  EXPECT_EQ(desktop_.boxes()[0].text,
+            "Nessun visualizzatore di PDF si \u00E8 avviato: il PDF \u00E8 salvato in " + pdf);
+  EXPECT_EQ(desktop_.boxes()[0].caption, "Riepilogo per fasce");
+  EXPECT_EQ(result.message, desktop_.boxes()[0].text);
 }
 
 // The whole road on a small practice: the host's patients judged by

@@ -96,9 +96,9 @@ class DemoPracticeRun : public ExtractionTest {
       EXPECT_EQ(field(id, "Nota"), CutToWidth(db[6], 60)) << id;
       EXPECT_EQ(field(id, "CodiceFiscalePrescrittore"), db[7]) << id;
       EXPECT_EQ(field(id, "vaccino_fornito_da_asl"), tools::string2bool(db[8]) ? "1" : "") << id;
+      // No birth date: no age shown.
       if (db[5].empty()) {
-        const int year = std::stoi(field(id, "Data").substr(6));
-        EXPECT_EQ(field(id, "Età"), std::to_string(year - 1899)) << id;
+        EXPECT_EQ(field(id, "Età"), "") << id;
       }
     }
   }

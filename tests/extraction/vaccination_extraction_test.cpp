@@ -186,12 +186,14 @@ TEST_F(EveryCase, LongTextsAreCutEmptyAddressPartsKeepTheirSeparators) {
   EXPECT_EQ(field("V08", "Indirizzo"), "    ()");
 }
 
-TEST_F(EveryCase, APatientWithoutBirthDateIsCountedFrom1899) {
+// The band and the category come from the age by the year 1899; the age
+// itself is not shown.
+TEST_F(EveryCase, APatientWithoutBirthDateIsCountedFrom1899WithNoAgeShown) {
   fill();
   start_in_period();
   form().btn_CaricaClick();
   EXPECT_EQ(field("V12", "DataNascita"), "");
-  EXPECT_EQ(field("V12", "Età"), "116");
+  EXPECT_EQ(field("V12", "Età"), "");
   EXPECT_EQ(field("V12", "Fascia"), "65");
   EXPECT_EQ(field("V12", "Categoria"), "A01");
   EXPECT_EQ(field("V12", "Categoria Descrizione"), kSixtyText);

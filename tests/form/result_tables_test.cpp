@@ -280,9 +280,16 @@ TEST(ResultTablesTest, LotOrExpiry) {
 TEST(ResultTablesTest, DateToText) {
   EXPECT_EQ(DateToText(Day(2015, 3, 5)), "05-03-2015");
   EXPECT_EQ(DateToText(Day(2024, 12, 31) + 0.75), "31-12-2024");
-  EXPECT_EQ(DateToText(0), "30-12-1899");
+  EXPECT_EQ(DateToText(0), "");  // no date
+  EXPECT_EQ(DateToText(1), "31-12-1899");
   EXPECT_EQ(DateToText(Day(1, 1, 1)), "01-01-0001");
   EXPECT_EQ(DateToText(1e9), "");
+}
+
+TEST(ResultTablesTest, AgeTextIsEmptyWithoutABirthDate) {
+  EXPECT_EQ(AgeText(Day(1950, 3, 1), 65), "65");
+  EXPECT_EQ(AgeText(Day(2015, 3, 1), 0), "0");
+  EXPECT_EQ(AgeText(0, 116), "");
 }
 
 TEST(ResultTablesTest, ConvertDateText) {

@@ -1,9 +1,11 @@
-// Output files: the target changes only when a file is committed, scratch
-// files append and start again, and failures carry the system's text.
+// Output files: the target changes only when a file is committed, with the
+// mode the umask gives a new file; scratch files append and start again;
+// failures name the target and say why in Italian.
 #include "platform/output_file.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -11,6 +13,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "support/file_mode.h"
 
 namespace platform {
 namespace {
@@ -88,22 +92,37 @@ TEST_F(OutputFileTest, ScratchFilesAppendAndStartAgain) {
   EXPECT_EQ(contents(path("target")), "1abc" + big + "z");
 }
 
-TEST_F(OutputFileTest, FailuresCarryTheSystemText) {
+TEST_F(OutputFileTest, ACommittedFileHasTheModeTheUmaskGives) {
+  const struct {
+    mode_t umask;
+    unsigned mode;
+  } cases[] = {{022, 0644}, {077, 0600}, {002, 0664}};
+  for (const auto& c : cases) {
+    const mode_t previous = ::umask(c.umask);
+    OutputFile file(path("modo.xls"), OutputFile::Kind::kNamed);
+    file.write("x");
+    file.commit(path("modo.xls"));
+    ::umask(previous);
+    EXPECT_EQ(test_support::FileMode(path("modo.xls")), c.mode) << std::oct << c.umask;
+  }
+}
+
+TEST_F(OutputFileTest, FailuresNameTheTargetAndSayWhyInItalian) {
   struct Case {
     std::string target;
-    const char* message;
+    const char* reason;
   };
   const Case cases[] = {
-      {path("missing/file.csv"), "No such file or directory"},
+      {path("missing/file.csv"), "cartella inesistente"},
       // A directory could never be replaced by the finished file.
-      {directory_.string(), "Is a directory"},
+      {directory_.string(), "è una cartella"},
   };
   for (const Case& c : cases) {
     try {
       OutputFile file(c.target, OutputFile::Kind::kNamed);
       ADD_FAILURE() << c.target << " accepted";
     } catch (const OutputFileError& e) {
-      EXPECT_STREQ(e.what(), c.message);
+      EXPECT_EQ(e.what(), "Impossibile scrivere " + c.target + ": " + c.reason);
     }
   }
   EXPECT_TRUE(listing().empty());

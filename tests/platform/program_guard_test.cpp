@@ -202,7 +202,7 @@ TEST_F(ProgramGuardTest, AFileOverTheSizeLimitIsAWriteError) {
       Report(report, e.what());
     }
   });
-  EXPECT_EQ(child.ReadLine(), "File too large");
+  EXPECT_EQ(child.ReadLine(), "Impossibile scrivere " + workbook + ": file troppo grande");
   const int status = child.Wait();
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   EXPECT_EQ(Listing(), std::vector<std::string>{});

@@ -1,10 +1,10 @@
-"""Reads the workbooks of the vaccination exports with three independent readers.
+"""Reads the workbooks of the reports with three independent readers.
 
 report_write_samples writes one workbook of each layout through the commands
 themselves. xlrd reads each one (the reports' tests check its cells against
-what they expect); Apache POI HSSF must read every sheet and cell as xlrd
-does, and LibreOffice (headless) must open every workbook and show every
-cell as xlrd reads it.
+what they expect) and finds it BIFF8, the only version Apache POI HSSF reads;
+POI must read every sheet and cell as xlrd does, and LibreOffice (headless)
+must open every workbook and show every cell as xlrd reads it.
 
 Usage: check_report_workbooks.py <report_write_samples executable>
 """
@@ -28,6 +28,8 @@ failures = []
 def with_xlrd(path):
     """{sheet name: {(row, col): value}} in sheet order, texts and numbers."""
     book = xlrd.open_workbook(path)
+    if book.biff_version != 80:
+        failures.append(f"{path}: BIFF version {book.biff_version}, not BIFF8")
     sheets = {}
     for sheet in book.sheets():
         cells = {}

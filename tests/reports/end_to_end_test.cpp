@@ -158,5 +158,58 @@ TEST_F(EndToEndTest, RefusalsAreSavedAsAWorkbookAndNeverUploaded) {
   EXPECT_EQ(listing(), std::vector<std::string>{"rifiuti.xls"});
 }
 
+// A patient the host knows without a birth date: both workbooks leave the
+// date and the age empty, while his band and category are those of the
+// year 1899 (over 65, eligible by age).
+TEST_F(EndToEndTest, APatientWithoutBirthDateHasNoDateNorAgeInEitherWorkbook) {
+  db_.insert("pazienti", {{"id_paziente_zd", "P3"},
+                          {"codice_fiscale", "SNZDTA30A01G482S"},
+                          {"cognome", "Senzadata"},
+                          {"nome", "Carlo"},
+                          {"sesso", "M"},
+                          {"data_nascita", ""},
+                          {"titolare", "U000004"},
+                          {"data_scelta", "2000-01-01"}});
+  db_.insert("vaccinazioni", {{"id_vaccino_zd", "V4"},
+                              {"id_paziente_zd", "P3"},
+                              {"data_esecuzione", "2015-10-06"},
+                              {"codice_zd_vaccino", "0005"},
+                              {"id_inoculatore_zd", "U000004"},
+                              {"codice_minsan", "026089019"},
+                              {"nome_farmaco", "Vaxigrip"}});
+  ASSERT_TRUE(start("medico"));
+  ASSERT_TRUE(form().btn_CaricaClick().done());
+  desktop_.answer_file_dialog(out("lista.xls"));
+  ASSERT_TRUE(form().btn_saveClick().done());
+  const XlsBook list = ReadWithXlrd(out("lista.xls"));
+  ASSERT_EQ(list.sheets.size(), 1u);
+  const XlsSheet& vaccinations = list.sheets[0];
+  ASSERT_EQ(vaccinations.Row(3)[6], "DataNascita");
+  ASSERT_EQ(vaccinations.Row(3)[7], "Et\u00E0");
+  ASSERT_EQ(vaccinations.Text(5, 3), "Senzadata");
+  EXPECT_EQ(vaccinations.cells.count({5, 6}), 0u) << vaccinations.Text(5, 6);
+  EXPECT_EQ(vaccinations.cells.count({5, 7}), 0u) << vaccinations.Text(5, 7);
+  EXPECT_EQ(vaccinations.Text(5, 8), "Soggetti di et\u00E0 pari o superiore a 60 anni");
+  EXPECT_EQ(vaccinations.Text(4, 6), "01-03-1950");
+  EXPECT_EQ(vaccinations.Text(4, 7), "65");
+
+  form().chk_influenzaClick();
+  ASSERT_TRUE(form().btn_vaccinabiliClick().done());
+  desktop_.answer_file_dialog(out("vaccinabili.xls"));
+  ASSERT_TRUE(form().btn_Salva_VaccinabiliClick().done());
+  const XlsBook eligible = ReadWithXlrd(out("vaccinabili.xls"));
+  ASSERT_EQ(eligible.sheets.size(), 1u);
+  const XlsSheet& patients = eligible.sheets[0];
+  ASSERT_EQ(patients.Row(3)[5], "DataNascita");
+  int row = 4;
+  while (row <= patients.LastRow() && patients.Text(row, 2) != "Senzadata")
+    ++row;
+  ASSERT_LE(row, patients.LastRow()) << "the patient is eligible by age";
+  EXPECT_EQ(patients.cells.count({row, 5}), 0u) << patients.Text(row, 5);
+  EXPECT_EQ(patients.cells.count({row, 6}), 0u) << patients.Text(row, 6);
+  EXPECT_EQ(patients.Text(row, 13), "65");
+  EXPECT_EQ(patients.Text(row, 14), "1");
+}
+
 }  // namespace
 }  // namespace reports_test

@@ -163,7 +163,7 @@ TEST_F(RegionalFileTest, RowsWithoutALotAreListedAndWrittenOnlyAfterYes) {
   EXPECT_EQ(ReadCsvRecords(FileBytes(out("regione.csv"))).size(), 14u);
 }
 
-TEST_F(RegionalFileTest, ANewDialogForEachExportAndNoExtensionEnforced) {
+TEST_F(RegionalFileTest, ANewDialogForEachExportAndCsvAddedWhenMissing) {
   add_rows();
   EXPECT_TRUE(save("primo").done());
   // The second dialog opens on the code the first one stored.
@@ -175,8 +175,8 @@ TEST_F(RegionalFileTest, ANewDialogForEachExportAndNoExtensionEnforced) {
     return dialog.Button1Click();
   });
   EXPECT_TRUE(save("secondo.txt").done());
-  EXPECT_EQ(listing(), (std::vector<std::string>{"primo", "secondo.txt"}));
-  EXPECT_NE(FileBytes(out("secondo.txt")).find(";068028;Pescara;"), std::string::npos);
+  EXPECT_EQ(listing(), (std::vector<std::string>{"primo.csv", "secondo.txt.csv"}));
+  EXPECT_NE(FileBytes(out("secondo.txt.csv")).find(";068028;Pescara;"), std::string::npos);
   EXPECT_EQ(practice_dialogs_shown(), 1);
 }
 

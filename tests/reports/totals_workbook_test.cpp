@@ -33,7 +33,8 @@ class TotalsWorkbookTest : public ReportsTest {
     desktop_.answer_file_dialog(out(name));
     result_ = reports::WriteTotalsWorkbook(form());
     EXPECT_EQ(result_.outcome, TCommandOutcome::kDone) << result_.message;
-    return ReadWithXlrd(out(name));
+    // The name written: ".xls" added to a name typed without it.
+    return ReadWithXlrd(result_.files.empty() ? out(name) : result_.files.back());
   }
 
   // Counts as "#n"; the bands with no cell as "".
@@ -82,9 +83,9 @@ TEST_F(TotalsWorkbookTest, CountsByCategoryAndBand) {
   EXPECT_EQ(dialog.initial_directory, "./");
   ASSERT_EQ(dialog.filters.size(), 1u);
   EXPECT_EQ(dialog.filters[0].pattern, "*.xls");
-  EXPECT_EQ(result_.files, std::vector<std::string>{out("totali")}) << "no extension added";
+  EXPECT_EQ(result_.files, std::vector<std::string>{out("totali.xls")}) << ".xls added";
   ASSERT_EQ(desktop_.boxes().size(), 1u);
-  EXPECT_EQ(desktop_.boxes()[0].text, "Salvato in " + out("totali"));
+  EXPECT_EQ(desktop_.boxes()[0].text, "Salvato in " + out("totali.xls"));
   EXPECT_EQ(desktop_.boxes()[0].caption, "export vaccinazioni");
   EXPECT_EQ(form().ClientDSVaccini.IndexName(), "ClientDSVacciniIndex2");
 
@@ -219,6 +220,24 @@ TEST_F(TotalsWorkbookTest, AFailureEndsSilentlyAndTheNextWorkbookIsWritten) {
   const XlsBook book = save("totali.xls");
   ASSERT_EQ(book.sheets.size(), 1u);
   EXPECT_EQ(book.sheets[0].Row(7), Totals({{10, 3}}, 3));
+}
+
+// A file that cannot be written is the one failure it says, naming the file.
+TEST_F(TotalsWorkbookTest, AFolderThatDoesNotExistIsSaid) {
+  ASSERT_TRUE(start());
+  add("0005", "026089019", "A", "65", 1);
+  desktop_.clear_records();
+  desktop_.answer_file_dialog(out("manca/totali.xls"));
+  const TCommandResult failed = reports::WriteTotalsWorkbook(form());
+  EXPECT_EQ(failed.outcome, TCommandOutcome::kFailed);
+  const std::string said =
+      "Impossibile scrivere " + out("manca/totali.xls") + ": cartella inesistente";
+  EXPECT_EQ(failed.message, said);
+  ASSERT_EQ(desktop_.boxes().size(), 1u);
+  EXPECT_EQ(desktop_.boxes()[0].text, said);
+  EXPECT_EQ(desktop_.boxes()[0].caption, "export vaccinazioni");
+  EXPECT_FALSE(form().XLSWrite->FileIsOpen());
+  EXPECT_TRUE(listing().empty());
 }
 
 TEST_F(TotalsWorkbookTest, ACancelledDialogWritesNothing) {

@@ -348,22 +348,32 @@ TEST_F(VaccinationListTest, AFullDiskLeavesTheWorkbookThatWasThere) {
   }
   EXPECT_EQ(failed.outcome, TCommandOutcome::kFailed);
   ASSERT_EQ(desktop_.boxes().size(), 1u);
-  EXPECT_EQ(desktop_.boxes()[0].text, "File too large");
+  EXPECT_EQ(desktop_.boxes()[0].text,
+            "Impossibile scrivere " + out("lista.xls") + ": file troppo grande");
   EXPECT_FALSE(form().XLSWrite->FileIsOpen());
   EXPECT_EQ(FileBytes(out("lista.xls")), "the previous export");
   EXPECT_EQ(listing(), std::vector<std::string>{"lista.xls"});
 }
 
+// The error box names the file and says why in Italian.
 TEST_F(VaccinationListTest, AnUnwritableDestinationReachesTheErrorBox) {
   ASSERT_TRUE(start());
   AddSampleVaccinations(form());
   std::filesystem::create_directory(out("cartella.xls"));
-  for (const std::string& target : {out("cartella.xls"), out("manca/lista.xls")}) {
-    SCOPED_TRACE(target);
+  const struct {
+    std::string target;
+    const char* reason;
+  } cases[] = {
+      {out("cartella.xls"), "è una cartella"},
+      {out("manca/lista.xls"), "cartella inesistente"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.target);
     desktop_.clear_records();
-    desktop_.answer_file_dialog(target);
+    desktop_.answer_file_dialog(c.target);
     EXPECT_EQ(form().btn_saveClick().outcome, TCommandOutcome::kFailed);
     ASSERT_EQ(desktop_.boxes().size(), 1u);
+    EXPECT_EQ(desktop_.boxes()[0].text, "Impossibile scrivere " + c.target + ": " + c.reason);
     EXPECT_EQ(desktop_.boxes()[0].caption, "Vaccinazioni");
     EXPECT_FALSE(form().XLSWrite->FileIsOpen());
   }

@@ -1,7 +1,8 @@
-// Writes one workbook of each layout of "Salva Excel ..." and of the totals
-// workbook through the commands themselves, for the checks with independent
-// readers (check_report_workbooks.py): Apache POI reads every one, and
-// LibreOffice opens them, cell by cell against xlrd.
+// Writes one workbook of each layout of "Salva Excel ...", of the totals
+// workbook and of the band workbook of "Stampa..." through the commands
+// themselves, for the checks with independent readers
+// (check_report_workbooks.py): Apache POI reads every one, and LibreOffice
+// opens them, cell by cell against xlrd.
 //
 // Usage: report_write_samples <directory>; the files written are listed,
 // one per line, in <directory>/samples.txt.
@@ -14,6 +15,7 @@
 #include "foundation/tools.h"
 #include "platform/clock.h"
 #include "platform/scripted_desktop.h"
+#include "reports/band_workbook.h"
 #include "reports/sample_rows.h"
 #include "reports/totals_workbook.h"
 #include "reports/vaccination_list.h"
@@ -23,8 +25,22 @@ namespace {
 struct Sample {
   const char* file;
   std::function<void(TMainWindowState&)> setup;
-  TCommandResult (*command)(TMainWindowState&);
+  std::function<TCommandResult(TMainWindowState&)> command;
 };
+
+// An eligible summary document of two bands and two categories, as
+// "Stampa..." builds it, with an accented category.
+constexpr const char* kEligibleDocument =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
+    "<vaccinabili><Fasce><Fascia Code=\"64\" Desc=\"60-64 anni\"/>"
+    "<Fascia Code=\"65\" Desc=\"&gt;65 anni\"/></Fasce><Stampato>20-10-2015</Stampato>"
+    "<Campagna>influenzali 2015</Campagna><MedicoCF>NCCGNN62M10G482K</MedicoCF>"
+    "<MedicoNome>Giovanni</MedicoNome><MedicoCognome>Niccol\u00F2</MedicoCognome>"
+    "<Categoria Nome=\"Soggetti di et\u00E0 pari o superiore a 60 anni\" Code=\"1\">"
+    "<Fascia Nome=\"64\" Value=\"2\"/><Fascia Nome=\"65\" Value=\"7\"/></Categoria>"
+    "<Categoria Nome=\"Insegnanti\" Code=\"4\"><Fascia Nome=\"64\" Value=\"1\"/></Categoria>"
+    "<Categoria Nome=\"Totale\" Code=\"TOT\"><Fascia Nome=\"64\" Value=\"3\"/>"
+    "<Fascia Nome=\"65\" Value=\"7\"/></Categoria></vaccinabili>";
 
 void Doctor(TMainWindowState& w) {
   w.FUser.SetNome("Giovanni");
@@ -85,6 +101,11 @@ int main(int argc, char** argv) {
          w.FNumVaccinazioni = 0;
        },
        reports::WriteTotalsWorkbook},
+      // The first export of the session, which used to be BIFF5.
+      {"fasce.xls", [](TMainWindowState&) {},
+       [](TMainWindowState& w) {
+         return reports::SaveExcelFasceVaccinabili(w, kEligibleDocument);
+       }},
   };
   std::ofstream list(directory + "/samples.txt");
   for (const Sample& sample : samples) {

@@ -1,5 +1,6 @@
 // FopEngine without the JVM: stand-in programs that behave as FOP does when
-// it succeeds, when it fails half-way and when it writes nothing.
+// it succeeds, when it fails half-way and when it writes nothing; why a
+// render left no PDF, and the mode of the PDF under two umasks.
 #include "platform/fo_engine.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "support/file_mode.h"
 #include "support/process_group.h"
 
 namespace {
@@ -161,11 +163,68 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
 TEST_F(FopEngineTest, FailureMessageCarriesFopsOutput) {
-  auto fop = engine(fake_fop("echo 'SEVERE: the document broke'\nexit 3"));
+  auto fop =
+      engine(fake_fop("echo '[INFO] starting'\necho 'SEVERE: the document broke'\n"
+                      "echo '  at org.apache.fop.cli.Main'\nexit 3"));
   EXPECT_FALSE(fop.RenderToPath("<fo:root/>", target_.string()));
   ASSERT_EQ(said_.size(), 1u);
   EXPECT_NE(said_[0].text.find("codice 3"), std::string::npos) << said_[0].text;
   EXPECT_NE(said_[0].text.find("SEVERE: the document broke"), std::string::npos);
+  // The reason's first line: what FOP did and the first error it printed.
+  const std::string reason = fop.last_failure();
+  EXPECT_EQ(reason.substr(0, reason.find('\n')),
+            "fake-fop terminato con codice 3: SEVERE: the document broke");
+  EXPECT_NE(reason.find("at org.apache.fop.cli.Main"), std::string::npos);
+}
+
+// Why a render left no PDF, as its reason's first line says it.
+TEST_F(FopEngineTest, EachFailureSaysWhyInItsFirstLine) {
+  const struct {
+    const char* name;
+    std::string program;
+    std::string target;
+    std::string fo_text;
+    std::string first_line;
+  } cases[] = {
+      {"missing folder", fake_fop("printf '%%PDF-1.4' > \"$7\""),
+       (dir_ / "none" / "x.pdf").string(), "<fo:root/>", "cartella inesistente"},
+      {"no renderer", (dir_ / "no-such-fop").string(), target_.string(), "<fo:root/>",
+       "no-such-fop non trovato"},
+      {"no pdf", fake_fop("exit 0"), target_.string(), "<fo:root/>",
+       "fake-fop non ha scritto un pdf"},
+      {"no text", fake_fop("exit 0"), target_.string(), " ",
+       "testo XSL-FO assente: la trasformazione del documento non \u00E8 riuscita"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto fop = engine(c.program);
+    EXPECT_FALSE(fop.RenderToPath(c.fo_text, c.target));
+    EXPECT_EQ(fop.last_failure().substr(0, fop.last_failure().find('\n')), c.first_line);
+  }
+  // A render that succeeds forgets the last failure.
+  auto fop = engine(fake_fop("exit 0"));
+  EXPECT_FALSE(fop.RenderToPath("<fo:root/>", target_.string()));
+  fop = engine(fake_fop("printf '%%PDF-1.4' > \"$7\""));
+  EXPECT_TRUE(fop.RenderToPath("<fo:root/>", target_.string()));
+  EXPECT_EQ(fop.last_failure(), "");
+}
+
+// The PDF is the user's file, readable as the umask lets a new file be;
+// the XSL-FO text it was made from stays private.
+TEST_F(FopEngineTest, ThePdfHasTheModeTheUmaskGives) {
+  const struct {
+    mode_t umask;
+    unsigned mode;
+  } cases[] = {{022, 0644}, {077, 0600}};
+  auto fop = engine(fake_fop("printf '%%PDF-1.4' > \"$7\""));
+  for (const auto& c : cases) {
+    const mode_t previous = umask(c.umask);
+    const bool rendered = fop.RenderToPath("<fo:root/>", target_.string());
+    umask(previous);
+    ASSERT_TRUE(rendered);
+    EXPECT_EQ(test_support::FileMode(target_.string()), c.mode) << std::oct << c.umask;
+    EXPECT_EQ(ReadFile(dir_ / "seen.modes"), "600\n700\n");
+  }
 }
 
 // FOP is a script that starts java: both run in a group of their own, and

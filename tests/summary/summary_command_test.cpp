@@ -1,7 +1,12 @@
 // "Riepilogo...": the dialog and its name rules, the Excel question, the
 // style sheet of each shape, and what each failure leaves behind.
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <functional>
 #include <iterator>
+#include <memory>
+#include <ostream>
 #include <vector>
 
 #include "foundation/tools.h"
@@ -9,6 +14,7 @@
 #include "platform/fo_engine.h"
 #include "reports/summary_command.h"
 #include "summary/summary_fixture.h"
+#include "support/file_mode.h"
 
 namespace {
 
@@ -32,6 +38,13 @@ class SummaryCommandTest : public SummaryTest {
     script_engine();
   }
 
+  // "Riepilogo..." saving the PDF as `pdf`, No to the workbook.
+  TCommandResult save_pdf(const std::string& pdf) {
+    desktop_.answer_file_dialog(pdf);
+    desktop_.answer_box(platform::IDNO);
+    return form().btn_SalvaClick();
+  }
+
   bool question_asked() const {
     for (const platform::ShownBox& box : desktop_.boxes()) {
       if (box.text == kQuestion)
@@ -44,10 +57,8 @@ class SummaryCommandTest : public SummaryTest {
 TEST_F(SummaryCommandTest, GroupedKindRendersTheSavedDocumentAndOpensThePdf) {
   start_influenza();
   const std::string pdf = in_installation("riepilogo.pdf");
-  desktop_.answer_file_dialog(pdf);
-  desktop_.answer_box(platform::IDNO);
 
-  TCommandResult result = form().btn_SalvaClick();
+  TCommandResult result = save_pdf(pdf);
 
   EXPECT_EQ(result.outcome, TCommandOutcome::kDone);
   EXPECT_EQ(result.files, (std::vector<std::string>{kXmlFile, pdf}));
@@ -219,21 +230,156 @@ TEST_F(SummaryCommandTest, FailedRenderLeavesThePreviousPdfAndOpensNothing) {
   EXPECT_EQ(result.files, std::vector<std::string>{kXmlFile});
   EXPECT_EQ(ReadFile(pdf), "earlier summary");
   EXPECT_TRUE(desktop_.opened_documents().empty());
-  EXPECT_EQ(desktop_.boxes().size(), 1u) << "nothing shown but the question";
+  EXPECT_EQ(desktop_.boxes().size(), 2u) << "the question, then why no PDF";
 }
 
-TEST_F(SummaryCommandTest, RenderThatRaisesEndsTheCommandSilently) {
+TEST_F(SummaryCommandTest, RenderThatRaisesEndsTheCommandBeforeTheWorkbook) {
   start_influenza();
   engine_->set_mode(ScriptedFOEngine::Mode::kRaise);
   desktop_.answer_file_dialog(in_installation("riepilogo.pdf"));
   desktop_.answer_box(platform::IDYES);
+  desktop_.answer_file_dialog(in_installation("totali.xls"));
 
   TCommandResult result = form().btn_SalvaClick();
 
   EXPECT_EQ(result.outcome, TCommandOutcome::kFailed);
-  EXPECT_EQ(desktop_.boxes().size(), 1u) << "no error box";
+  EXPECT_EQ(desktop_.boxes().size(), 2u) << "the question, then why no PDF";
+  EXPECT_EQ(desktop_.file_dialogs().size(), 1u) << "no workbook";
   EXPECT_TRUE(desktop_.opened_documents().empty());
   EXPECT_FALSE(desktop_.wait_cursor());
+}
+
+// A stand-in for FOP in the installation: a shell script whose body sees
+// "-q -c CONFIG -fo FO -pdf PDF" as $1 to $7.
+std::string FakeFop(const std::string& directory, const std::string& body) {
+  const std::string script = directory + "fake-fop";
+  WriteFile(script, "#!/bin/sh\n" + body + "\n");
+  fs::permissions(script, fs::perms::owner_all);
+  return script;
+}
+
+// A PDF that could not be written is said: the file and the first line of
+// the reason, captioned as the command; the totals workbook then follows
+// the answer as before, unless the renderer broke.
+struct UnwrittenCase {
+  const char* name;
+  std::function<void(SummaryCommandTest&)> engine;  // installs the renderer
+  const char* target;                               // in the installation
+  std::string said;                                 // after "Impossibile scrivere <pdf>: "
+  TCommandOutcome outcome;
+};
+
+void PrintTo(const UnwrittenCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class UnwrittenPdfs : public SummaryCommandTest,
+                      public ::testing::WithParamInterface<UnwrittenCase> {
+ public:
+  using SummaryCommandTest::engine_;
+  using SummaryCommandTest::form;
+  using SummaryCommandTest::installation_;
+};
+
+TEST_P(UnwrittenPdfs, AreSaidNamingTheFileAndTheFirstLineOfTheReason) {
+  const UnwrittenCase& c = GetParam();
+  start_influenza();
+  c.engine(*this);
+  const std::string pdf = in_installation(c.target);
+
+  TCommandResult result = save_pdf(pdf);
+
+  EXPECT_EQ(result.outcome, c.outcome);
+  EXPECT_FALSE(fs::exists(pdf));
+  EXPECT_TRUE(desktop_.opened_documents().empty());
+  ASSERT_EQ(desktop_.boxes().size(), 2u);
+  const platform::ShownBox& box = desktop_.boxes()[1];
+  EXPECT_EQ(box.text, "Impossibile scrivere " + pdf + ": " + c.said);
+  EXPECT_EQ(box.caption, "Riepilogo");
+  EXPECT_EQ(box.kind, platform::MB_OK | platform::MB_ICONERROR | platform::MB_SYSTEMMODAL);
+  EXPECT_EQ(result.message, box.text);
+  EXPECT_FALSE(desktop_.wait_cursor());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnwrittenPdfs,
+    ::testing::Values(
+        UnwrittenCase{"MissingFolder", [](SummaryCommandTest&) {}, "manca/riepilogo.pdf",
+                      "cartella inesistente", TCommandOutcome::kIncomplete},
+        UnwrittenCase{"RendererFailed",
+                      [](SummaryCommandTest& t) {
+                        static_cast<UnwrittenPdfs&>(t).engine_->set_mode(
+                            ScriptedFOEngine::Mode::kFail,
+                            "fop terminato con codice 1: [ERROR] pagina troppo lunga\n\tat fop");
+                      },
+                      "riepilogo.pdf", "fop terminato con codice 1: [ERROR] pagina troppo lunga",
+                      TCommandOutcome::kIncomplete},
+        UnwrittenCase{"FopFailed",
+                      [](SummaryCommandTest& t) {
+                        auto& u = static_cast<UnwrittenPdfs&>(t);
+                        u.form().FFOEngine = std::make_unique<platform::FopEngine>(
+                            platform::FOMessageSink{},
+                            FakeFop(u.installation_.directory(),
+                                    "echo '[INFO] Rendering'\n"
+                                    "echo '[ERROR] FOP - Exception <FileNotFoundException>'\n"
+                                    "echo '\tat org.apache.fop.cli.Main'\nexit 1"));
+                      },
+                      "riepilogo.pdf",
+                      "fake-fop terminato con codice 1: [ERROR] FOP - Exception "
+                      "<FileNotFoundException>",
+                      TCommandOutcome::kIncomplete},
+        UnwrittenCase{"RendererBroke",
+                      [](SummaryCommandTest& t) {
+                        static_cast<UnwrittenPdfs&>(t).engine_->set_mode(
+                            ScriptedFOEngine::Mode::kRaise);
+                      },
+                      "riepilogo.pdf", "rendering broke", TCommandOutcome::kFailed}),
+    [](const ::testing::TestParamInfo<UnwrittenCase>& info) { return info.param.name; });
+
+TEST_F(SummaryCommandTest, APdfNoViewerOpensIsSaidWithWhereItIs) {
+  start_influenza();
+  desktop_.set_open_document_result(false);
+  const std::string pdf = in_installation("riepilogo.pdf");
+
+  TCommandResult result = save_pdf(pdf);
+
+  EXPECT_EQ(result.outcome, TCommandOutcome::kDone);
+  EXPECT_EQ(result.files, (std::vector<std::string>{kXmlFile, pdf}));
+  EXPECT_EQ(desktop_.opened_documents(), std::vector<std::string>{pdf});
+  ASSERT_EQ(desktop_.boxes().size(), 2u);
+  const platform::ShownBox& box = desktop_.boxes()[1];
+  EXPECT_EQ(box.text,
+            "Nessun visualizzatore di PDF si \u00E8 avviato: il PDF \u00E8 salvato in " + pdf);
+  EXPECT_EQ(box.caption, "Riepilogo");
+  EXPECT_EQ(result.message, box.text);
+}
+
+// Files the doctor saves get the mode the umask gives any new file, the
+// PDF (rendered by FOP) included; the summary document, which the program
+// keeps for itself in the installation, stays its owner's.
+TEST_F(SummaryCommandTest, SavedFilesFollowTheUmaskTheDocumentStaysPrivate) {
+  start_influenza();
+  form().FFOEngine = std::make_unique<platform::FopEngine>(
+      platform::FOMessageSink{}, FakeFop(installation_.directory(), "printf '%%PDF-1.4' > \"$7\""));
+  const struct {
+    mode_t umask;
+    unsigned saved;
+  } cases[] = {{022, 0644}, {077, 0600}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.umask);
+    const std::string pdf = in_installation("riepilogo" + std::to_string(c.umask) + ".pdf");
+    const std::string xls = in_installation("totali" + std::to_string(c.umask) + ".xls");
+    desktop_.answer_file_dialog(pdf);
+    desktop_.answer_box(platform::IDYES);
+    desktop_.answer_file_dialog(xls);
+    const mode_t previous = umask(c.umask);
+    const TCommandResult result = form().btn_SalvaClick();
+    umask(previous);
+    ASSERT_EQ(result.files, (std::vector<std::string>{kXmlFile, pdf, xls}));
+    EXPECT_EQ(test_support::FileMode(pdf), c.saved);
+    EXPECT_EQ(test_support::FileMode(xls), c.saved);
+    EXPECT_EQ(test_support::FileMode(in_installation(kXmlFile)), 0600u);
+  }
 }
 
 TEST_F(SummaryCommandTest, BrokenStyleSheetRendersNothingAndIsReported) {

@@ -462,7 +462,7 @@ TEST_F(XLSWriteTest, FailureMessagesAndReuse) {
   struct Case {
     const char* name;
     std::function<void(TXLSWrite&)> action;
-    const char* message;
+    std::string message;
   };
   const std::string file = path("fail.xls");
   const auto open = [file](TXLSWrite& w) {
@@ -541,13 +541,13 @@ TEST_F(XLSWriteTest, FailureMessagesAndReuse) {
          w.FileName = path("missing/dir/book.xls");
          w.Open();
        },
-       "No such file or directory"},
+       "Impossibile scrivere " + path("missing/dir/book.xls") + ": cartella inesistente"},
       {"file name of a directory",
        [&](TXLSWrite& w) {
          w.FileName = directory_.string();
          w.Open();
        },
-       "Is a directory"},
+       "Impossibile scrivere " + directory_.string() + ": \u00E8 una cartella"},
       // Coordinates beyond the grid of the format make readers refuse the
       // whole workbook.
       {"column beyond 255",
@@ -581,7 +581,7 @@ TEST_F(XLSWriteTest, FailureMessagesAndReuse) {
       c.action(w);
       ADD_FAILURE() << "no exception";
     } catch (const EXLSError& e) {
-      EXPECT_STREQ(e.what(), c.message);
+      EXPECT_EQ(e.what(), c.message);
     }
     // The same writer then writes another workbook.
     w.OnWriteData = nullptr;

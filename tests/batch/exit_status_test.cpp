@@ -219,9 +219,17 @@ TEST_F(ExitStatusTest, AnIncompleteExtractionExitsSixAndWritesNothing) {
 // the host unreadable (status 5), and no command runs, so no file is
 // written for a doctor, a region or a municipality read as blanks.
 TEST_F(ExitStatusTest, AHostLostAtAnyFrameOfTheLoginExitsFiveAndRunsNoCommand) {
-  const std::vector<std::string> arguments = {
-      "--utente", kTitolare,          "--comando", "estrai", "--excel", Out("vaccinazioni.xls"),
-      "--csv",    Out("regione.csv"), "--comune",  "068028"};
+  const std::vector<std::string> arguments = {"--utente",
+                                              kTitolare,
+                                              "--comando",
+                                              "estrai",
+                                              "--excel",
+                                              Out("vaccinazioni.xls"),
+                                              "--csv",
+                                              Out("regione.csv"),
+                                              "--comune",
+                                              "068028",
+                                              "--anche-senza-lotto"};
   const std::string trace = installation_ + "Temp/Log/zorvapat.log";
   std::error_code no_trace_yet;
   const std::uintmax_t offset = fs::file_size(trace, no_trace_yet);

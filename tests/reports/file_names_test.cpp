@@ -35,7 +35,7 @@ class FileNames : public ReportsTest, public ::testing::WithParamInterface<NameC
   FileNames() {
     const fs::path sheets = fs::path(VACCINAZIONI_SOURCE_DIR) / "installation" / "xslt";
     fs::create_directories(installation_.directory() + "xslt");
-    for (const char* sheet : {"Vaccini_to_pdf.xsl", "Vaccinabili_to_pdf.xsl"}) {
+    for (const char* sheet : {"Vaccini_to_pdf.xsl", "Vaccinabili_to_pdf.xsl", "Testi_pdf.xsl"}) {
       fs::copy_file(sheets / sheet, installation_.directory() + "xslt/" + sheet,
                     fs::copy_options::overwrite_existing);
     }

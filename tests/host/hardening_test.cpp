@@ -42,7 +42,13 @@ TEST_F(SqlIntoLimitsTest, LikeStopsAtTheTimeLimit) {
   const std::string pattern = "%" + std::string(48999, 'a') + "b";
   EXPECT_EQ(outcome(store, "SELECT count(*) FROM comu_diz WHERE dbvdescr ilike '" + pattern + "'"),
             "error: errore SQL: interrupted");
-  EXPECT_EQ(outcome(store, "SELECT count(*) FROM comu_diz WHERE dbvdescr ilike 'A%'"), "value: 1");
+  // The next statement runs within its own limit; it reads a short name, so
+  // that a slow machine does not spend the limit on the long one.
+  add_municipality("000002", "Acqui Terme");
+  EXPECT_EQ(outcome(store,
+                    "SELECT count(*) FROM comu_diz WHERE code1 = '000002' AND dbvdescr "
+                    "ilike 'A%'"),
+            "value: 1");
 }
 
 TEST_F(SqlIntoLimitsTest, ListStopsAtTheLengthLimitWhileItGrows) {

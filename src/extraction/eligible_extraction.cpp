@@ -277,10 +277,12 @@ TRow TEligibleRun::MakeRow(const TPatient& p) {
   set("Cellulare", p.mobile);
   set("Indirizzo", p.address);
   set("EMail", p.email);
-  set("DataVaccinazione", LastVaccinationDate(w_, p.key));
+  const TLatestOfKind latest = LatestOfKind(w_, p.key);
+  set("DataVaccinazione", latest.vaccinated);
   set("Via", p.street);
   set("CAP", p.postal_code);
   set("Comune", p.municipality);
+  set("DataRifiuto", latest.refused);
   return row;
 }
 
@@ -294,26 +296,30 @@ TCommandResult ExtractEligible(TMainWindowState& w) {
   return result;
 }
 
-std::string LastVaccinationDate(TMainWindowState& w, const std::string& key) {
+TLatestOfKind LatestOfKind(TMainWindowState& w, const std::string& key) {
   Tzd_wrap_zorvapat& session = *w.FSession;
   const THostObject vaccinations(session, "i_hl_dataset", "vaccino");
   const std::string& h = vaccinations.handle();
   const std::string criteria = "codice=" + key + "|dalla_data=" + HostDate(w.edt_Dal.Date) +
                                "|alla_data=" + HostDate(w.edt_Al.Date) + "|filtro_vaccini_eseguiti";
   const int rows = tools::string2int(session.call_method_pipe(h, "carica", criteria), 10);
-  std::string latest;
+  TLatestOfKind latest;
   for (int r = 1; r <= rows; ++r) {
     session.call_method_pipe(h, "setrow", std::to_string(r));
     if (!w.IsSelectedKindVaccine(
             session.call_method_pipe(h, "leggi_attributo", "codice_zd_vaccino")))
       continue;
     // The host's performed records include the refusals.
-    if (session.call_method_pipe(h, "leggi_attributo", "vaccino_flag_vari") == kRefused)
-      continue;
-    const std::string given = session.call_method_pipe(h, "leggi_attributo", "data_esecuzione");
-    if (latest.empty() || latest < given)
-      latest = given;
+    const bool refusal =
+        session.call_method_pipe(h, "leggi_attributo", "vaccino_flag_vari") == kRefused;
+    const std::string date = session.call_method_pipe(h, "leggi_attributo", "data_esecuzione");
+    std::string& best = refusal ? latest.refused : latest.vaccinated;
+    if (best.empty() || best < date)
+      best = date;
   }
+  // A refusal that a vaccination followed is no longer the patient's answer.
+  if (!latest.vaccinated.empty() && latest.refused < latest.vaccinated)
+    latest.refused.clear();
   return latest;
 }
 

@@ -11,8 +11,11 @@
 //       pregnancy problem begun more than 90 and less than 300 days ago; a
 //       risk diagnosis listed after it still wins);
 //   "4" a teacher, "5" in the military (the occupation assessment "3550").
-// Each kept patient becomes a row of PazientiDS with the contact details and
-// the date of the latest vaccination of the kind in the period, by anyone.
+// Each kept patient becomes a row of PazientiDS with the contact details,
+// the date of the latest vaccination of the kind in the period, by anyone,
+// and the date of the latest refusal of the kind in the period when no
+// vaccination followed it (one more host request per refusal), so that the
+// call list can set apart who said no without asking the host again.
 //
 // Needs: the window's session logged in, FTipoVaccino, the period, the
 // cohort edits (pneumococcal bands).
@@ -46,10 +49,15 @@ namespace extraction {
 // The run; rows_walked counts the patients looked at, rows_kept the rows added.
 TCommandResult ExtractEligible(TMainWindowState& w);
 
-// The latest "data_esecuzione" text of a vaccination of the selected kind in
-// the window's period for the patient with this hexadecimal key, by anyone;
-// "" when there is none. Refusals (the host's mark "X") are no vaccinations.
-std::string LastVaccinationDate(TMainWindowState& w, const std::string& key);
+// The latest "data_esecuzione" texts of the selected kind in the window's
+// period for the patient with this hexadecimal key, by anyone: of a
+// vaccination, and of a refusal (the host's mark "X") when no vaccination
+// came after it (a vaccination on the same day does not); "" for none.
+struct TLatestOfKind {
+  std::string vaccinated;
+  std::string refused;
+};
+TLatestOfKind LatestOfKind(TMainWindowState& w, const std::string& key);
 
 }  // namespace extraction
 

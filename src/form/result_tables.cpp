@@ -118,11 +118,35 @@ TDataSet MakePazientiDS() {
       {"Via", kText, 60},
       {"CAP", kText, 5},
       {"Comune", kText, 30},
+      {"DataRifiuto", kText, 10},
   });
   table.AddIndex("PazientiDSIndex1", "Cognome;Nome");
   table.AddIndex("PazientiDSIndex2", "Cat;Fascia;CodiceFiscale");
   table.SetIndexName("PazientiDSIndex1");
   return table;
+}
+
+std::vector<coverage::Patient> EligiblePatients(const TDataSet& pazienti) {
+  std::vector<coverage::Patient> patients;
+  for (const TRow* row : pazienti.RowsInOrder()) {
+    const auto text = [&](std::string_view field) { return pazienti.TextOf(*row, field); };
+    coverage::Patient p;
+    p.fiscal_code = text("CodiceFiscale");
+    p.surname = text("Cognome");
+    p.name = text("Nome");
+    p.birth = pazienti.DateOf(*row, "DataNascita");
+    p.age = text("Et\u00E0");
+    p.category = text("Cat");
+    p.band = text("Fascia");
+    p.phone = text("Telefono");
+    p.mobile = text("Cellulare");
+    p.email = text("EMail");
+    p.address = text("Indirizzo");
+    p.vaccinated = text("DataVaccinazione");
+    p.refused = text("DataRifiuto");
+    patients.push_back(std::move(p));
+  }
+  return patients;
 }
 
 bool VitDFilterAccepts(bool kind_is_influenza, bool filtro_vit_d, const std::string& fascia,

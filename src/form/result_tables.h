@@ -10,7 +10,9 @@
 #define VACCINAZIONI_FORM_RESULT_TABLES_H_
 
 #include <string>
+#include <vector>
 
+#include "campaign/coverage.h"
 #include "form/dataset.h"
 #include "platform/clock.h"
 
@@ -21,10 +23,16 @@ namespace result_tables {
 // ("Tipo;Minsan;Categoria;fascia", the groups of the summary and the workbook).
 TDataSet MakeClientDSVaccini();
 
-// The 19 fields of an eligible patient, empty, ordered by
+// The 20 fields of an eligible patient, empty, ordered by
 // "PazientiDSIndex1" ("Cognome;Nome"); "PazientiDSIndex2" is
-// "Cat;Fascia;CodiceFiscale", the groups of the eligible summary.
+// "Cat;Fascia;CodiceFiscale", the groups of the eligible summary. The last,
+// "DataRifiuto", is the date of the patient's latest refusal of the kind in
+// the period when no vaccination of the kind followed it: the call list
+// sets those patients apart.
 TDataSet MakePazientiDS();
+
+// Every row of PazientiDS, in its current order, as the coverage reads it.
+std::vector<coverage::Patient> EligiblePatients(const TDataSet& pazienti);
 
 // The vitamin-D view of the influenza kind: while it is on, a row is shown
 // only when its band is "65" and its note holds a "VIT" followed, anywhere

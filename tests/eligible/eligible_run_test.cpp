@@ -182,6 +182,7 @@ TEST_F(EligibleRun, EachRowHoldsWhatTheDatabaseHolds) {
     EXPECT_EQ(text(row, "Fascia"), e.band);
     EXPECT_EQ(text(row, "Cat"), e.cat);
     EXPECT_EQ(text(row, "DataVaccinazione"), "");
+    EXPECT_EQ(text(row, "DataRifiuto"), "");
   }
   // The address of every part empty keeps its separators.
   EXPECT_EQ(text(row_of(fiscal_code_of("P3")), "Indirizzo"), "    ()");
@@ -217,6 +218,56 @@ TEST_F(EligibleRun, DataVaccinazioneIsTheLatestVaccinationOfTheKind) {
   run();
   EXPECT_EQ(text(row_of(fiscal_code_of("P1")), "DataVaccinazione"), "2015-12-10");
   EXPECT_EQ(text(row_of(fiscal_code_of("P2")), "DataVaccinazione"), "");
+}
+
+// DataRifiuto: the latest refusal of the kind in the period, unless a
+// vaccination of the kind came after it.
+TEST_F(EligibleRun, DataRifiutoIsTheLatestRefusalNoVaccinationFollowed) {
+  const struct {
+    const char* id;
+    std::vector<std::pair<const char*, const char*>> records;  // date, mark
+    const char* vaccinated;
+    const char* refused;
+  } cases[] = {
+      {"P1", {{"2015-09-15", "X"}, {"2015-11-20", "X"}, {"2016-02-05", "X"}}, "", "2015-11-20"},
+      {"P2", {{"2015-10-05", ""}, {"2015-12-01", "X"}}, "2015-10-05", "2015-12-01"},
+      {"P3", {{"2015-09-10", "X"}, {"2015-11-02", ""}}, "2015-11-02", ""},
+      {"P4", {{"2015-11-02", ""}, {"2015-11-02", "X"}}, "2015-11-02", "2015-11-02"},
+      {"P5", {{"2015-11-02", "x"}}, "2015-11-02", ""},
+      {"P6", {}, "", ""},
+  };
+  for (const auto& c : cases) {
+    add_host_patient(c.id, {{"data_nascita", "1940-01-01"}});
+    for (const auto& [date, mark] : c.records)
+      add_vaccination(c.id, "0005", date, {{"vaccino_flag_vari", mark}});
+  }
+  // A refusal of another kind is none of this kind's.
+  add_vaccination("P6", "000Q", "2015-11-02", {{"vaccino_flag_vari", "X"}});
+  open();
+  run();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id);
+    const int row = row_of(fiscal_code_of(c.id));
+    EXPECT_EQ(text(row, "DataVaccinazione"), c.vaccinated);
+    EXPECT_EQ(text(row, "DataRifiuto"), c.refused);
+  }
+}
+
+// The refusal's date is read in the same walk: a refusal costs the requests
+// a vaccination costs, one more than passing it over did.
+TEST_F(EligibleRun, ARefusalCostsWhatAVaccinationCosts) {
+  add_host_patient("P1", {{"data_nascita", "1940-01-01"}});
+  add_vaccination("P1", "0005", "2015-10-05");
+  open();
+  run();  // reads the kind's code list, kept for the runs below
+  std::uint64_t before = form().FSession->richieste();
+  run();
+  const std::uint64_t with_vaccination = form().FSession->richieste() - before;
+  db_.exec("UPDATE vaccinazioni SET vaccino_flag_vari = 'X'");
+  before = form().FSession->richieste();
+  run();
+  EXPECT_EQ(form().FSession->richieste() - before, with_vaccination);
+  EXPECT_EQ(text(0, "DataRifiuto"), "2015-10-05");
 }
 
 // The cohorts typed for the pneumococcal kind make bands of their own.

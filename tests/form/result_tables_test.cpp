@@ -65,7 +65,7 @@ const std::vector<Field> kPazienti = {
     {"DataNascita", D, 0},    {"ICD9", T, 10},    {"Diagnosi", T, 30},  {"Esenzione", T, 6},
     {"Et\u00E0", T, 5},       {"Fascia", T, 3},   {"Cat", T, 3},        {"Telefono", T, 30},
     {"Cellulare", T, 30},     {"EMail", T, 40},   {"Indirizzo", T, 60}, {"DataVaccinazione", T, 10},
-    {"Via", T, 60},           {"CAP", T, 5},      {"Comune", T, 30},
+    {"Via", T, 60},           {"CAP", T, 5},      {"Comune", T, 30},    {"DataRifiuto", T, 10},
 };
 
 // Letters "e" and "\u00E0" (one and two bytes) in turn, `count` of them.

@@ -5,7 +5,8 @@
   campaign, in the look of the vaccination summary (Vaccini_to_pdf.xsl).
 
   Input: <vaccinabili> with <Fasce> (the bands: Code, Desc), the header
-  (Stampato, Campagna, MedicoCF, MedicoNome, MedicoCognome), one
+  (Stampato, Campagna, MedicoCF, MedicoNome, MedicoCognome, Vaccinati,
+  DaVaccinare), one
   <Categoria Nome Code> per eligibility category holding <Fascia Nome Value>
   (the patients of a band), and last the category "Totale" (Code "TOT")
   with every band's total.
@@ -101,7 +102,8 @@
     </fo:root>
   </xsl:template>
 
-  <!-- The campaign, the doctor and the number of patients to call. -->
+  <!-- The campaign, the doctor, the eligible patients and, of them, those
+       vaccinated in the period and those still to vaccinate. -->
   <xsl:template name="testata">
     <fo:block font-size="15pt" font-weight="bold" color="#1f3650" space-after="1mm">
       <xsl:text>Pazienti vaccinabili – vaccinazioni </xsl:text>
@@ -124,10 +126,20 @@
       </xsl:call-template>
     </fo:block>
     <fo:block font-size="9.5pt" space-after="4mm">
-      <xsl:text>Pazienti da chiamare: </xsl:text>
+      <xsl:text>Pazienti vaccinabili: </xsl:text>
       <fo:inline font-weight="bold">
         <xsl:value-of select="$pazienti"/>
       </fo:inline>
+      <xsl:if test="Vaccinati">
+        <xsl:text> – vaccinati: </xsl:text>
+        <fo:inline font-weight="bold">
+          <xsl:value-of select="normalize-space(Vaccinati)"/>
+        </fo:inline>
+        <xsl:text> – da vaccinare: </xsl:text>
+        <fo:inline font-weight="bold">
+          <xsl:value-of select="normalize-space(DaVaccinare)"/>
+        </fo:inline>
+      </xsl:if>
     </fo:block>
   </xsl:template>
 

@@ -9,13 +9,15 @@
 // date.
 //
 // Document (root <copertura>, built from the Coverage the window shows):
-//   <Stampato>dd/mm/yyyy</Stampato> <Campagna>influenzali 2015</Campagna>
+//   <Stampato>dd-mm-yyyy</Stampato> <Campagna>influenzali 2015</Campagna>
 //   <MedicoCF/> <MedicoNome/> <MedicoCognome/>
 //   <Obiettivi Minimo="75" Ottimale="95"/>
 //   <Gruppo Tipo="categoria|totale|over65|fascia" Codice Nome Vaccinabili
 //           Vaccinati Copertura="48,5%" Percento="48.5" Mancanti Livello="sotto|tra|ottimale|nessuno"/>...
 //   <DaChiamare><Paziente .../>...</DaChiamare>
-//   <Rifiuti><Paziente ... DataRifiuto="dd/mm/yyyy"/>...</Rifiuti>
+//   <Rifiuti><Paziente ... DataRifiuto="dd-mm-yyyy"/>...</Rifiuti>
+// (a Paziente: CodiceFiscale Cognome Nome Eta Cat Fascia Telefono Cellulare
+// EMail Indirizzo, in call order)
 // It is saved as <CodiceFiscale>_Copertura.xml in the installation
 // directory, readable by its owner only.
 //
@@ -53,6 +55,10 @@ inline constexpr TAskedFile kCoveragePrintFiles[] = {
 // The coverage of the last eligible run (PazientiDS, FTipoVaccino, FFascia)
 // against `targets`; no host request.
 coverage::Coverage EligibleCoverage(const TMainWindowState& w, const coverage::Targets& targets);
+
+// What a coverage command does for a kind without coverage: it shows
+// coverage::kNoCoverage in a box captioned kCoverageCaption and ends, kFailed.
+TCommandResult SayNoCoverage();
 
 // <CodiceFiscale>_<KindName>_copertura.pdf
 std::string DefaultCoveragePdfName(const TMainWindowState& w);

@@ -1,6 +1,5 @@
 #include "reports/eligible_print.h"
 
-#include <exception>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -14,17 +13,6 @@ namespace reports {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Asks for the PDF. The dialog may move the current directory; the one it
-// found is made current again, so a bare name lands in the installation.
-std::optional<std::string> AskEligiblePdf(const std::string& proposed) {
-  std::error_code error;
-  const fs::path current = fs::current_path(error);
-  std::optional<std::string> chosen = AskFile(kEligiblePrintFiles[0].dialog, proposed);
-  if (!current.empty())
-    fs::current_path(current, error);
-  return chosen;
-}
 
 // The caption of the command's boxes.
 constexpr const char* kCaption = "Riepilogo per fasce";
@@ -50,29 +38,16 @@ TCommandResult PrintEligibleSummary(TMainWindowState& w) {
   const int rows = EligibleSummaryRows(w);
   result.Wrote(w.FFileXml, rows);
 
-  const std::optional<std::string> chosen = AskEligiblePdf(w.FFilePdf);
+  const std::optional<std::string> chosen = AskPdf(kEligiblePrintFiles[0].dialog, w.FFilePdf);
   if (!chosen) {
     result.outcome = TCommandOutcome::kCancelled;
     return result;
   }
   const std::string& pdf = *chosen;
-  bool rendered = false;
-  try {
-    rendered = RenderPdf(w.FFOEngine.get(), kEligibleSummarySheet, document, pdf, kCaption,
-                         result.message);
-  } catch (const std::exception& e) {
-    result.outcome = TCommandOutcome::kFailed;
-    result.message = SayPdfNotWritten(pdf, e.what(), kCaption);
+  const bool rendered = RenderCommandPdf(w.FFOEngine.get(), kEligibleSummarySheet, document, pdf,
+                                         kCaption, rows, result);
+  if (result.outcome == TCommandOutcome::kFailed)
     return result;
-  } catch (...) {
-    result.outcome = TCommandOutcome::kFailed;
-    result.message = SayPdfNotWritten(pdf, "errore sconosciuto", kCaption);
-    return result;
-  }
-  if (rendered)
-    result.Wrote(pdf, rows);
-  else
-    result.outcome = TCommandOutcome::kIncomplete;
 
   if (IsAskedFor(kEligiblePrintFiles[1], w.FTipoVaccino)) {
     TCommandResult workbook = SaveExcelFasceVaccinabili(w, document);

@@ -71,6 +71,17 @@ class CategoryWalk {
   xmlNodePtr band_ = nullptr;
 };
 
+// The first `rows` patients vaccinated in the period: those with a
+// DataVaccinazione.
+int VaccinatedAmong(const TDataSet& table, int rows) {
+  int vaccinated = 0;
+  for (int i = 0; i < rows; ++i) {
+    if (!table.Text(i, "DataVaccinazione").empty())
+      ++vaccinated;
+  }
+  return vaccinated;
+}
+
 std::string Build(TMainWindowState& w) {
   EnterApplicationDirectory();
   TDataSet& table = w.PazientiDS;
@@ -83,9 +94,12 @@ std::string Build(TMainWindowState& w) {
   AddXmlElement(root, "MedicoCF", w.FUser.CodiceFiscale());
   AddXmlElement(root, "MedicoNome", w.FUser.Nome());
   AddXmlElement(root, "MedicoCognome", w.FUser.Cognome());
+  const int rows = EligibleSummaryRows(w);
+  const int vaccinated = VaccinatedAmong(table, rows);
+  AddXmlElement(root, "Vaccinati", std::to_string(vaccinated));
+  AddXmlElement(root, "DaVaccinare", std::to_string(rows - vaccinated));
 
   CategoryWalk walk(root, w.FTipoVaccino, w.FFascia.Codes());
-  const int rows = EligibleSummaryRows(w);
   for (int i = 0; i < rows; ++i)
     walk.Add(table, i);
   walk.AddTotals();

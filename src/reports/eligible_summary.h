@@ -9,6 +9,9 @@
 //   <Stampato>dd-mm-yyyy</Stampato>              today
 //   <Campagna>influenzali 2015</Campagna>        kind word and the start year
 //   <MedicoCF/> <MedicoNome/> <MedicoCognome/>   the doctor (FUser)
+//   <Vaccinati>n</Vaccinati>                     the patients vaccinated in the
+//                                                period (a DataVaccinazione)
+//   <DaVaccinare>n</DaVaccinare>                 the others, still to vaccinate
 //   <Categoria Nome Code>                        one per run of Cat, ordered
 //     <Fascia Nome Value/>                       by Cat, Fascia, CodiceFiscale;
 //                                                a Fascia per run of bands

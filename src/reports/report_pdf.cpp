@@ -1,5 +1,6 @@
 #include "reports/report_pdf.h"
 
+#include <exception>
 #include <filesystem>
 
 #include "foundation/tools.h"
@@ -8,6 +9,15 @@
 #include "platform/write_error.h"
 
 namespace reports {
+
+std::optional<std::string> AskPdf(const TSaveDialog& dialog, const std::string& proposed) {
+  std::error_code error;
+  const std::filesystem::path current = std::filesystem::current_path(error);
+  std::optional<std::string> chosen = AskFile(dialog, proposed);
+  if (!current.empty())
+    std::filesystem::current_path(current, error);
+  return chosen;
+}
 
 bool RenderPdf(platform::FOEngine* engine, const std::string& stylesheet,
                const std::string& xml_text, const std::string& pdf, const std::string& caption,
@@ -27,6 +37,25 @@ bool RenderPdf(platform::FOEngine* engine, const std::string& stylesheet,
   else if (!engine->last_failure().empty())
     reason = engine->last_failure();
   said = SayPdfNotWritten(pdf, reason, caption);
+  return false;
+}
+
+bool RenderCommandPdf(platform::FOEngine* engine, const std::string& stylesheet,
+                      const std::string& xml_text, const std::string& pdf,
+                      const std::string& caption, int rows, TCommandResult& result) {
+  try {
+    if (RenderPdf(engine, stylesheet, xml_text, pdf, caption, result.message)) {
+      result.Wrote(pdf, rows);
+      return true;
+    }
+    result.outcome = TCommandOutcome::kIncomplete;
+  } catch (const std::exception& e) {
+    result.outcome = TCommandOutcome::kFailed;
+    result.message = SayPdfNotWritten(pdf, e.what(), caption);
+  } catch (...) {
+    result.outcome = TCommandOutcome::kFailed;
+    result.message = SayPdfNotWritten(pdf, "errore sconosciuto", caption);
+  }
   return false;
 }
 

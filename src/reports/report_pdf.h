@@ -7,11 +7,19 @@
 #ifndef VACCINAZIONI_REPORTS_REPORT_PDF_H_
 #define VACCINAZIONI_REPORTS_REPORT_PDF_H_
 
+#include <optional>
 #include <string>
 
+#include "form/command_result.h"
 #include "platform/fo_engine.h"
+#include "reports/command_dialogs.h"
 
 namespace reports {
+
+// Asks for the PDF with the dialog, proposing `proposed`. The dialog may
+// move the current directory; the one it found is made current again, so
+// that a bare name lands in the installation.
+std::optional<std::string> AskPdf(const TSaveDialog& dialog, const std::string& proposed);
 
 // Transforms `xml_text` with the style sheet (a path relative to the
 // current directory, or absolute) and renders the result to `pdf` with
@@ -23,6 +31,14 @@ namespace reports {
 bool RenderPdf(platform::FOEngine* engine, const std::string& stylesheet,
                const std::string& xml_text, const std::string& pdf, const std::string& caption,
                std::string& said);
+
+// RenderPdf for a command that goes on after its PDF: the new PDF is
+// recorded in `result` holding `rows` rows; a render that failed makes the
+// outcome kIncomplete, an error the engine raised kFailed, each after its
+// box, its text in result.message. True when the new PDF stands there.
+bool RenderCommandPdf(platform::FOEngine* engine, const std::string& stylesheet,
+                      const std::string& xml_text, const std::string& pdf,
+                      const std::string& caption, int rows, TCommandResult& result);
 
 // The box of a PDF that could not be written, captioned `caption`:
 // "Impossibile scrivere <pdf>: " and the first line of `reason`; returns

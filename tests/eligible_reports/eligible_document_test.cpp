@@ -18,8 +18,9 @@ using eligible_reports_test::WriteText;
 
 namespace fs = std::filesystem;
 
-constexpr const char* kInfluenzaHeader =
-    "vaccinabili\n"
+// The header of an influenza document, with its two counts.
+std::string InfluenzaHeader(int vaccinated, int to_vaccinate) {
+  return "vaccinabili\n"
     "  Fasce\n"
     "    Fascia Code=\"0\" Desc=\"6-23 mesi\"\n"
     "    Fascia Code=\"4\" Desc=\"2-4 anni\"\n"
@@ -35,7 +36,10 @@ constexpr const char* kInfluenzaHeader =
     "  Campagna: influenzali 2015\n"
     "  MedicoCF: RSSMRA60A01G482X\n"
     "  MedicoNome: Mario\n"
-    "  MedicoCognome: Rossi\n";
+         "  MedicoCognome: Rossi\n"
+         "  Vaccinati: " +
+         std::to_string(vaccinated) + "\n  DaVaccinare: " + std::to_string(to_vaccinate) + "\n";
+}
 
 class EligibleDocumentTest : public EligibleReportsTest {
  protected:
@@ -52,7 +56,7 @@ class EligibleDocumentTest : public EligibleReportsTest {
 
 TEST_F(EligibleDocumentTest, NoPatientsGivesOnlyTheTotalOfZeros) {
   open(tvInfluenza);
-  EXPECT_EQ(build(), std::string(kInfluenzaHeader) +
+  EXPECT_EQ(build(), InfluenzaHeader(0, 0) +
                          "  Categoria Nome=\"Totale\" Code=\"TOT\"\n"
                          "    Fascia Nome=\"0\" Value=\"0\"\n"
                          "    Fascia Nome=\"4\" Value=\"0\"\n"
@@ -81,7 +85,7 @@ TEST_F(EligibleDocumentTest, TwoCategoriesOverSeveralBandsInTheOrderOfCategoryAn
   add_eligible("HHHH", "2", "65");
 
   // Bands are texts: "8" comes after "65".
-  EXPECT_EQ(build(), std::string(kInfluenzaHeader) +
+  EXPECT_EQ(build(), InfluenzaHeader(0, 8) +
                          "  Categoria Nome=\"Soggetti di et\u00E0 pari o superiore a 60 anni\" "
                          "Code=\"1\"\n"
                          "    Fascia Nome=\"64\" Value=\"1\"\n"
@@ -105,6 +109,23 @@ TEST_F(EligibleDocumentTest, TwoCategoriesOverSeveralBandsInTheOrderOfCategoryAn
   // The grid goes back to surname and first name.
   EXPECT_EQ(form().PazientiDS.IndexName(), "PazientiDSIndex1");
   EXPECT_EQ(form().PazientiDS.Text(0, "CodiceFiscale"), "AAAA");
+}
+
+// The patients with a vaccination in the period, and the others, after the
+// doctor; the categories still count every eligible patient.
+TEST_F(EligibleDocumentTest, VaccinatedAndStillToVaccinateFollowTheDoctor) {
+  open(tvInfluenza);
+  add_row({{"CodiceFiscale", "AAAA"}, {"Cat", "1"}, {"Fascia", "65"},
+           {"DataVaccinazione", "2015-10-05"}});
+  add_row({{"CodiceFiscale", "BBBB"}, {"Cat", "1"}, {"Fascia", "65"}});
+  add_row({{"CodiceFiscale", "CCCC"}, {"Cat", "2"}, {"Fascia", "44"},
+           {"DataVaccinazione", "2015-11-12"}, {"DataRifiuto", "2015-12-01"}});
+  add_row({{"CodiceFiscale", "DDDD"}, {"Cat", "2"}, {"Fascia", "44"},
+           {"DataRifiuto", "2015-10-01"}});
+  add_row({{"CodiceFiscale", "EEEE"}, {"Cat", "4"}, {"Fascia", "59"}});
+  const std::string outline = build();
+  EXPECT_EQ(outline.substr(0, outline.find("  Categoria")), InfluenzaHeader(2, 3));
+  EXPECT_NE(outline.find("    Fascia Nome=\"65\" Value=\"2\"\n"), std::string::npos) << outline;
 }
 
 TEST_F(EligibleDocumentTest, BandOutsideTheTableIsCountedInItsCategoryOnly) {

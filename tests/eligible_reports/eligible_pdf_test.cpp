@@ -67,6 +67,11 @@ TEST_F(EligiblePdfTest, DemoPracticeShowsEveryCategoryByBandWithItsTotals) {
   for (int i = 0; i < table.RecordCount(); ++i)
     counts[table.Text(i, "Cat")][table.Text(i, "Fascia")]++;
   ASSERT_GE(counts.size(), 3u) << "the demo practice should show several categories";
+  int vaccinated = 0;
+  for (int i = 0; i < table.RecordCount(); ++i)
+    vaccinated += table.Text(i, "DataVaccinazione").empty() ? 0 : 1;
+  ASSERT_GT(vaccinated, 0);
+  ASSERT_LT(vaccinated, table.RecordCount());
 
   const std::string pdf = (root_.path() / "vaccinabili.pdf").string();
   desktop_.answer_file_dialog(pdf);  // the workbook's dialog is then cancelled
@@ -79,7 +84,9 @@ TEST_F(EligiblePdfTest, DemoPracticeShowsEveryCategoryByBandWithItsTotals) {
   std::vector<std::string> expected = {
       "Pazienti vaccinabili – vaccinazioni influenzali 2015",
       "Medico: " + doctor + " – codice fiscale " + form_->FUser.CodiceFiscale(),
-      "Pazienti da chiamare: " + std::to_string(table.RecordCount()),
+      "Pazienti vaccinabili: " + std::to_string(table.RecordCount()) + " – vaccinati: " +
+          std::to_string(vaccinated) + " – da vaccinare: " +
+          std::to_string(table.RecordCount() - vaccinated),
       "6-23 2-4 5-6 7-8 9-14 15-17 18-44 45-59 60-64 >65",
       "Stampato il 16/11/2015",
       "Pagina 1 di 1",

@@ -173,7 +173,7 @@
       <fo:table-column column-width="proportional-column-width(1.2)"/>
       <fo:table-column column-width="proportional-column-width(1.2)"/>
       <fo:table-column column-width="proportional-column-width(1.2)"/>
-      <fo:table-column column-width="proportional-column-width(1.4)"/>
+      <fo:table-column column-width="proportional-column-width(1.9)"/>
       <fo:table-header>
         <fo:table-row background-color="{$intestazione}" font-weight="bold" font-size="7.5pt">
           <xsl:call-template name="cella">

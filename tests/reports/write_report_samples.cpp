@@ -16,6 +16,8 @@
 #include "platform/clock.h"
 #include "platform/scripted_desktop.h"
 #include "reports/band_workbook.h"
+#include "reports/coverage_print.h"
+#include "reports/coverage_workbook.h"
 #include "reports/sample_rows.h"
 #include "reports/totals_workbook.h"
 #include "reports/vaccination_list.h"
@@ -49,6 +51,34 @@ void Doctor(TMainWindowState& w) {
   w.FCodiceRegione = "130";
   w.edt_Dal.Date = tools::string2date("2015-08-31", "yyyy-mm-dd");
   w.edt_Al.Date = tools::string2date("2016-01-31", "yyyy-mm-dd");
+}
+
+// Three eligible patients as "Vaccinabili" leaves them: one vaccinated, one
+// to call, one who refused; accents and the euro sign in their texts.
+void EligiblePatients(TMainWindowState& w) {
+  const struct {
+    const char* cf;
+    const char* surname;
+    const char* cat;
+    const char* band;
+    const char* vaccinated;
+    const char* refused;
+  } rows[] = {
+      {"NCLZOE50A41G482Y", "Nicol\u00D2", "1", "65", "2015-10-05", ""},
+      {"BNCLCU80A01H501Z", "Bianchi \u20AC", "2", "44", "", ""},
+      {"RSSNNA40A41G482W", "D'Orazio", "1", "65", "", "2015-11-20"},
+  };
+  for (const auto& r : rows) {
+    TRow row = w.PazientiDS.NewRow();
+    w.PazientiDS.SetText(row, "CodiceFiscale", r.cf);
+    w.PazientiDS.SetText(row, "Cognome", r.surname);
+    w.PazientiDS.SetText(row, "Cat", r.cat);
+    w.PazientiDS.SetText(row, "Fascia", r.band);
+    w.PazientiDS.SetText(row, "DataVaccinazione", r.vaccinated);
+    w.PazientiDS.SetText(row, "DataRifiuto", r.refused);
+    w.PazientiDS.Append(std::move(row));
+    ++w.FNumPazienti;
+  }
 }
 
 }  // namespace
@@ -105,6 +135,11 @@ int main(int argc, char** argv) {
       {"fasce.xls", [](TMainWindowState&) {},
        [](TMainWindowState& w) {
          return reports::SaveExcelFasceVaccinabili(w, kEligibleDocument);
+       }},
+      // Two sheets, numbers beside texts, an empty coverage of nobody.
+      {"copertura.xls", EligiblePatients,
+       [](TMainWindowState& w) {
+         return reports::SaveCoverageWorkbook(w, reports::EligibleCoverage(w, {75, 95}));
        }},
   };
   std::ofstream list(directory + "/samples.txt");

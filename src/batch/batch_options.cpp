@@ -405,8 +405,14 @@ File da scrivere (almeno uno; ognuno solo dove la finestra lo offre)
   --excel-fasce FILE      la cartella Excel per fasce che "Stampa..." propone
                           dopo il PDF (insieme a --riepilogo-vaccinabili)
   --excel-vaccinabili FILE
-                          "Salva Excel...": i pazienti da chiamare (".xls"
+                          "Salva Excel...": i pazienti vaccinabili (".xls"
                           aggiunto se manca)
+  --copertura FILE        "Copertura...", "Stampa...": il PDF della copertura
+                          vaccinale rispetto agli obiettivi e dei pazienti da
+                          chiamare (influenzale)
+  --da-chiamare FILE      "Copertura...", "Salva Excel...": la cartella Excel
+                          con la copertura e i pazienti da chiamare, i rifiuti
+                          per ultimi (influenzale)
 
   -h, --help              questo aiuto
 

@@ -230,7 +230,7 @@ bool TBatchRun::WriteFiles(const TFileButton& button) {
   }
   TCommandResult result;
   if (Usable(form_.*button.button)) {
-    result = (form_.*button.click)();
+    result = button.click(form_);
   } else {
     s_.err << kProgram << "la finestra non offre \"" << (form_.*button.button).Caption
            << "\" dopo questa estrazione.\n";

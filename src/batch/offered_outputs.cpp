@@ -42,6 +42,16 @@ const std::vector<TOutputRule> kRules = {
     {TOutput::kExcelVaccinabili, "--excel-vaccinabili",
      "la cartella Excel dei pazienti di \"Salva Excel...\"",
      "\"Salva Excel...\" dei pazienti salva quelli trovati da \"Vaccinabili\"", ""},
+    {TOutput::kCopertura, "--copertura",
+     "il PDF della copertura vaccinale e dei pazienti da chiamare",
+     "la copertura si calcola sui pazienti trovati da \"Vaccinabili\"",
+     "la copertura si calcola solo per l'influenza: il vaccino pneumococcico si somministra "
+     "una volta sola, e una dose data prima del periodo non risulta tra i vaccinati"},
+    {TOutput::kDaChiamare, "--da-chiamare",
+     "la cartella Excel della copertura vaccinale e dei pazienti da chiamare",
+     "la copertura si calcola sui pazienti trovati da \"Vaccinabili\"",
+     "la copertura si calcola solo per l'influenza: il vaccino pneumococcico si somministra "
+     "una volta sola, e una dose data prima del periodo non risulta tra i vaccinati"},
 };
 
 // The window offers the command's button with the kind's radio clicked.

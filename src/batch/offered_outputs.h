@@ -1,5 +1,5 @@
 // What the batch mode may be asked for: the three commands, the seven kind
-// radios, the seven files, and which file the window offers after which
+// radios, the nine files, and which file the window offers after which
 // command and for which kind.
 //
 // The window decides what may be written by enabling and showing its
@@ -21,6 +21,11 @@
 //   --riepilogo-vaccinabili  "Stampa..."
 //   --excel-fasce            "Stampa...", after its PDF
 //   --excel-vaccinabili      "Salva Excel..."
+//   --copertura              "Stampa..." of the coverage window, after "Vaccinabili"
+//   --da-chiamare            "Salva Excel..." of the coverage window
+//
+// The coverage window's two files are offered where "Salva Excel..." of the
+// eligible view is, for the kinds with coverage (influenza, both views).
 //
 // The regional file also needs region "130", known only after the login;
 // the run checks that before the command starts.
@@ -56,6 +61,8 @@ enum class TOutput {
   kRiepilogoVaccinabili,
   kExcelFasce,
   kExcelVaccinabili,
+  kCopertura,
+  kDaChiamare,
 };
 
 struct TOutputRule {

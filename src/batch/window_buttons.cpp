@@ -2,6 +2,9 @@
 
 #include <stdexcept>
 
+#include "campaign/coverage.h"
+#include "reports/coverage_print.h"
+#include "reports/coverage_workbook.h"
 #include "reports/eligible_list.h"
 #include "reports/eligible_print.h"
 #include "reports/regional_file.h"
@@ -29,31 +32,47 @@ constexpr TCommandButton kCommandButtons[] = {
      &TMainWindowState::btn_vaccinabili, [](TMainWindowState& w) { w.ApplyEligibleCommand(); }},
 };
 
+// The coverage window's commands: the practice's targets read from the
+// host, the figures of the last eligible run.
+coverage::Coverage CoverageOf(TForm1& w) {
+  return reports::EligibleCoverage(w, coverage::ReadTargets(*w.FSession, w.FTipoVaccino));
+}
+
 const std::vector<TFileButton> kFileButtons = {
-    {&TForm1::btn_SalvaClick,
+    {[](TForm1& w) { return w.btn_SalvaClick(); },
      &TMainWindowState::btn_Salva,
      reports::kSummaryFiles,
      {TOutput::kRiepilogo, TOutput::kExcelTotali},
      false},
-    {&TForm1::btn_saveClick,
+    {[](TForm1& w) { return w.btn_saveClick(); },
      &TMainWindowState::btn_save,
      reports::kVaccinationListFiles,
      {TOutput::kExcel},
      true},
-    {&TForm1::btn_save_csvClick,
+    {[](TForm1& w) { return w.btn_save_csvClick(); },
      &TMainWindowState::btn_save_csv,
      reports::kRegionalFiles,
      {TOutput::kCsv},
      true},
-    {&TForm1::btn_StampaVaccinabiliClick,
+    {[](TForm1& w) { return w.btn_StampaVaccinabiliClick(); },
      &TMainWindowState::btn_StampaVaccinabili,
      reports::kEligiblePrintFiles,
      {TOutput::kRiepilogoVaccinabili, TOutput::kExcelFasce},
      false},
-    {&TForm1::btn_Salva_VaccinabiliClick,
+    {[](TForm1& w) { return w.btn_Salva_VaccinabiliClick(); },
      &TMainWindowState::btn_Salva_Vaccinabili,
      reports::kEligibleListFiles,
      {TOutput::kExcelVaccinabili},
+     true},
+    {[](TForm1& w) { return reports::PrintCoverage(w, CoverageOf(w)); },
+     &TMainWindowState::btn_Salva_Vaccinabili,
+     reports::kCoveragePrintFiles,
+     {TOutput::kCopertura},
+     true},
+    {[](TForm1& w) { return reports::SaveCoverageWorkbook(w, CoverageOf(w)); },
+     &TMainWindowState::btn_Salva_Vaccinabili,
+     reports::kCoverageWorkbookFiles,
+     {TOutput::kDaChiamare},
      true},
 };
 

@@ -26,6 +26,8 @@
 namespace batch {
 
 using THandler = TCommandResult (TForm1::*)();
+// What clicking a file button runs on the window.
+using TFileCommand = TCommandResult (*)(TForm1& window);
 using TButtonOf = TButton TMainWindowState::*;
 
 // A command button: its handler, its control, the button whose caption
@@ -38,10 +40,12 @@ struct TCommandButton {
   void (*rules)(TMainWindowState& window);
 };
 
-// A file button: its handler and control, the files its command asks for
-// in their order, and the option that names each of them, in that order.
+// A file button: what clicking it runs and its control, the files its
+// command asks for in their order, and the option that names each of them,
+// in that order. The coverage window's buttons stand beside the eligible
+// view's "Salva Excel...", which shows and enables its "Copertura...".
 struct TFileButton {
-  THandler click;
+  TFileCommand click;
   TButtonOf button;
   reports::TAskedFiles asks;
   std::vector<TOutput> outputs;

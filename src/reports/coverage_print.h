@@ -47,9 +47,9 @@ inline constexpr const char* kCoverageCaption = "Copertura vaccinale";
 // The style sheet, relative to the installation directory.
 inline constexpr const char* kCoverageSheet = "xslt/Copertura_to_pdf.xsl";
 
-// What "Stampa..." of the coverage asks: the PDF.
+// What "Stampa..." of the coverage asks: the PDF, for the kinds with coverage.
 inline constexpr TAskedFile kCoveragePrintFiles[] = {
-    {{kCoverageCaption, "File pdf|*.pdf", ".pdf"}},
+    {{kCoverageCaption, "File pdf|*.pdf", ".pdf"}, nullptr, coverage::HasCoverage},
 };
 
 // The coverage of the last eligible run (PazientiDS, FTipoVaccino, FFascia)

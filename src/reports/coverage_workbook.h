@@ -32,9 +32,10 @@
 
 namespace reports {
 
-// What "Salva Excel..." of the coverage asks: the workbook.
+// What "Salva Excel..." of the coverage asks: the workbook, for the kinds
+// with coverage.
 inline constexpr TAskedFile kCoverageWorkbookFiles[] = {
-    {{"Copertura vaccinale", "File excel|*.xls", ".xls"}},
+    {{"Copertura vaccinale", "File excel|*.xls", ".xls"}, nullptr, coverage::HasCoverage},
 };
 
 TCommandResult SaveCoverageWorkbook(TMainWindowState& w, const coverage::Coverage& figures);

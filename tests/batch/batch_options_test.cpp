@@ -201,6 +201,14 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"EligibleRunOfAnotherKind",
                     {"--comando", "vaccinabili", "--tipo", "zoster", "--excel-vaccinabili", "x"},
                     "la finestra offre \"Vaccinabili\" solo per"},
+        RefusedCase{"CoverageOfThePneumococcalKind",
+                    {"--comando", "vaccinabili", "--tipo", "pneumococcica", "--copertura", "c"},
+                    "--copertura non si scrive per --tipo pneumococcica: la copertura si calcola "
+                    "solo per l'influenza"},
+        RefusedCase{"CallListAfterAnExtraction",
+                    {"--comando", "estrai", "--da-chiamare", "x"},
+                    "--da-chiamare non si scrive con --comando estrai: la copertura si calcola "
+                    "sui pazienti trovati da \"Vaccinabili\""},
         RefusedCase{"TotalsWithoutTheSummary",
                     {"--comando", "estrai", "--excel-totali", "t.xls"},
                     "--excel-totali si scrive solo insieme a --riepilogo"}),
@@ -235,6 +243,9 @@ TEST(BatchOptions, HelpNamesEveryOptionAndItsExampleParses) {
     options.push_back(rule.option);
   for (const std::string& option : options)
     EXPECT_NE(help.find(" " + option + " "), std::string::npos) << option;
+  // The eligible workbook lists every eligible patient, vaccinated or not.
+  EXPECT_NE(help.find("\"Salva Excel...\": i pazienti vaccinabili"), std::string::npos);
+  EXPECT_EQ(help.find("da chiamare (\".xls\""), std::string::npos);
   for (int status : {0, 2, 3, 4, 5, 6})
     EXPECT_NE(help.find("\n  " + std::to_string(status) + "  "), std::string::npos) << status;
 
@@ -323,6 +334,10 @@ TEST(OfferedOutputs, FollowTheWindowsButtons) {
       const bool summary = !eligible && usable(w.btn_Salva) && !vitamin_d;
       const bool print = eligible && usable(w.btn_StampaVaccinabili) && !vitamin_d;
       const bool grouped = w.FTipoVaccino == tvInfluenza || w.FTipoVaccino == tvPneumococco;
+      // "Copertura..." stands beside the eligible view's "Salva Excel...",
+      // for influenza in both of its views.
+      const bool coverage =
+          eligible && usable(w.btn_Salva_Vaccinabili) && w.FTipoVaccino == tvInfluenza;
       const std::map<TOutput, bool> window = {
           {TOutput::kRiepilogo, summary},
           {TOutput::kExcelTotali, summary && reports::IsGroupedKind(w.FTipoVaccino)},
@@ -331,6 +346,8 @@ TEST(OfferedOutputs, FollowTheWindowsButtons) {
           {TOutput::kRiepilogoVaccinabili, print},
           {TOutput::kExcelFasce, print && grouped},
           {TOutput::kExcelVaccinabili, eligible && usable(w.btn_Salva_Vaccinabili)},
+          {TOutput::kCopertura, coverage},
+          {TOutput::kDaChiamare, coverage},
       };
       const std::set<TOutput> everything = {TOutput::kRiepilogo, TOutput::kRiepilogoVaccinabili};
       for (const auto& [output, offered] : window) {

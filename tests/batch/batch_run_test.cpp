@@ -15,7 +15,10 @@
 #include "main/frmMain.h"
 #include "platform/clock.h"
 #include "platform/scripted_desktop.h"
+#include "reports/coverage_print.h"
+#include "reports/coverage_workbook.h"
 #include "session/formLogin.h"
+#include "support/xlrd_workbook.h"
 
 namespace batch_test {
 namespace {
@@ -188,6 +191,64 @@ TEST_F(BatchRunTest, AnEligibleRunWritesWhatTheWindowWrites) {
   for (const char* name : {"fasce.xls", "pazienti.xls"})
     ExpectSameBytes(name);
   ExpectSameText("vaccinabili.pdf", "Di Matteo");
+  ExpectPasswordNowhere(run);
+}
+
+// The coverage of an influenza eligible run: the practice's targets stored
+// as host options reach the batch run as they reach the window, and the
+// vaccinated it counts are the patients with a DataVaccinazione in the
+// eligible workbook of the same run.
+TEST_F(BatchRunTest, ACoverageRunWritesWhatTheWindowWrites) {
+  struct StoredTargets {
+    StoredTargets() {
+      Sql(installation_, "INSERT INTO opzioni (ambito, chiave, valore) VALUES "
+                         "('macchina', 'copertura_influenza_minimo', '60'), "
+                         "('macchina', 'copertura_influenza_ottimale', '85')");
+    }
+    ~StoredTargets() {
+      Sql(installation_, "DELETE FROM opzioni WHERE chiave LIKE 'copertura_influenza_%'");
+    }
+  } stored;
+  const ChildRun run = WatchedBatch({"--utente", kTitolare, "--comando", "vaccinabili",
+                                     "--excel-vaccinabili", Out("batch/pazienti.xls"),
+                                     "--copertura", Out("batch/copertura.pdf"), "--da-chiamare",
+                                     Out("batch/chiamare.xls")});
+  ASSERT_EQ(run.status, 0) << run.err;
+
+  ASSERT_TRUE(form_.FormCreate());
+  ASSERT_TRUE(form_.btn_vaccinabiliClick().done());
+  const coverage::Targets targets = coverage::ReadTargets(*form_.FSession, tvInfluenza);
+  EXPECT_EQ(targets, (coverage::Targets{60, 85}));
+  const coverage::Coverage figures = reports::EligibleCoverage(form_, targets);
+  const int listed = static_cast<int>(figures.to_call.size() + figures.refused.size());
+  ASSERT_GT(listed, 0);
+  EXPECT_EQ(run.out, Written({"batch/pazienti.xls"}, form_.FNumPazienti) +
+                         Written({"batch/copertura.pdf", "batch/chiamare.xls"}, listed));
+  desktop_.answer_file_dialog(Out("window/pazienti.xls"));
+  form_.btn_Salva_VaccinabiliClick();
+  desktop_.answer_file_dialog(Out("window/copertura.pdf"));
+  reports::PrintCoverage(form_, figures);
+  desktop_.answer_file_dialog(Out("window/chiamare.xls"));
+  reports::SaveCoverageWorkbook(form_, figures);
+  if (!SameDay()) {
+    GTEST_SKIP() << "the day changed between the two runs";
+  }
+  for (const char* name : {"pazienti.xls", "chiamare.xls"})
+    ExpectSameBytes(name);
+  ExpectSameText("copertura.pdf", "Obiettivi: minimo 60% – ottimale 85%");
+
+  const test_support::XlsBook eligible = test_support::ReadWithXlrd(Out("batch/pazienti.xls"));
+  ASSERT_EQ(eligible.sheets.size(), 1u);
+  int vaccinated = 0;
+  for (int row = 4; row <= eligible.sheets[0].LastRow(); ++row)
+    vaccinated += eligible.sheets[0].Text(row, 17).empty() ? 0 : 1;
+  EXPECT_EQ(figures.total.vaccinated, vaccinated);
+  EXPECT_EQ(figures.total.eligible, eligible.sheets[0].LastRow() - 3);
+  const test_support::XlsBook coverage = test_support::ReadWithXlrd(Out("batch/chiamare.xls"));
+  ASSERT_EQ(coverage.sheets.size(), 2u);
+  EXPECT_EQ(coverage.sheets[0].Text(10, 0), "Totale");
+  EXPECT_EQ(coverage.sheets[0].Text(10, 2), "#" + std::to_string(vaccinated));
+  EXPECT_EQ(coverage.sheets[1].LastRow() - 3, listed);
   ExpectPasswordNowhere(run);
 }
 

@@ -123,6 +123,11 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"ValueMissing",
                     {"--comando", "estrai", "--excel"},
                     "vaccinazioni: L'opzione --excel vuole un valore.\n"},
+        RefusedCase{"CoverageOfThePneumococcalKind",
+                    {"--comando", "vaccinabili", "--tipo", "pneumococcica", "--da-chiamare",
+                     "OUT/c.xls"},
+                    "vaccinazioni: --da-chiamare non si scrive per --tipo pneumococcica: la "
+                    "copertura si calcola solo per l'influenza"},
         RefusedCase{"PasswordOnTheCommandLine",
                     {"--comando", "estrai", "--excel", "OUT/e.xls", "--password", kPassword},
                     "vaccinazioni: Opzione sconosciuta: \"--password\"."}),
@@ -192,6 +197,21 @@ TEST_F(ExitStatusTest, AFileNotWrittenExitsFourAndTheOthersAreWritten) {
   EXPECT_EQ(FileBytes(Out("riepilogo.pdf")), "earlier summary");
   EXPECT_GT(fs::file_size(Out("totali.xls")), 0u);
   EXPECT_GT(fs::file_size(Out("vaccinazioni.xls")), 0u);
+}
+
+// The same for the coverage PDF after an eligible run: the call list's
+// workbook is still written.
+TEST_F(ExitStatusTest, ACoveragePdfNotWrittenExitsFour) {
+  const ChildRun run =
+      Batch({"--utente", kTitolare, "--comando", "vaccinabili", "--copertura",
+             Out("copertura.pdf"), "--da-chiamare", Out("chiamare")},
+            std::string(kPassword) + "\n", Environment(registry_, "/nessun-fop-qui"));
+  EXPECT_EQ(run.status, 4) << run.err;
+  EXPECT_TRUE(SaysWrittenWithRows(run.out, Out("chiamare.xls"))) << run.out;
+  EXPECT_TRUE(
+      Has(run.err, "vaccinazioni: non scritto " + Out("copertura.pdf") + " (--copertura).\n"))
+      << run.err;
+  EXPECT_FALSE(fs::exists(Out("copertura.pdf")));
 }
 
 // The host server ends in the middle of the extraction: it is started

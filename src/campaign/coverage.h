@@ -125,7 +125,7 @@ struct Coverage {
   std::vector<Figures> categories;  // "1" to "5"
   Figures total;
   Figures over_65;
-  std::vector<Figures> bands;   // the kind's bands, in table order
+  std::vector<Figures> bands;    // the kind's bands, in table order
   std::vector<Patient> to_call;  // not vaccinated, no refusal, in call order
   std::vector<Patient> refused;  // not vaccinated, a refusal last, in call order
 };

@@ -51,7 +51,8 @@ void AddGroup(xmlNodePtr root, const char* type, const coverage::Figures& f,
   SetXmlAttribute(group, "Livello", LevelName(f.LevelOf(targets)));
 }
 
-// <Paziente CodiceFiscale Cognome Nome Eta Cat Fascia Telefono Cellulare EMail Indirizzo [DataRifiuto]/>
+// <Paziente CodiceFiscale Cognome Nome Eta Cat Fascia Telefono Cellulare EMail Indirizzo
+// [DataRifiuto]/>
 void AddPatient(xmlNodePtr list, const coverage::Patient& p) {
   xmlNodePtr patient = AddXmlElement(list, "Paziente");
   SetXmlAttribute(patient, "CodiceFiscale", p.fiscal_code);
@@ -89,8 +90,8 @@ TCommandResult SayNoCoverage() {
 }
 
 coverage::Coverage EligibleCoverage(const TMainWindowState& w, const coverage::Targets& targets) {
-  return coverage::Compute(w.FTipoVaccino, w.FFascia,
-                           result_tables::EligiblePatients(w.PazientiDS), targets);
+  return coverage::Compute(w.FTipoVaccino, w.FFascia, result_tables::EligiblePatients(w.PazientiDS),
+                           targets);
 }
 
 std::string DefaultCoveragePdfName(const TMainWindowState& w) {
@@ -146,8 +147,8 @@ TCommandResult PrintCoverage(TMainWindowState& w, const coverage::Coverage& figu
     result.outcome = TCommandOutcome::kCancelled;
     return result;
   }
-  if (RenderCommandPdf(w.FFOEngine.get(), kCoverageSheet, document, *chosen, kCoverageCaption,
-                       rows, result)) {
+  if (RenderCommandPdf(w.FFOEngine.get(), kCoverageSheet, document, *chosen, kCoverageCaption, rows,
+                       result)) {
     if (std::string said = OpenPdf(*chosen, kCoverageCaption); !said.empty())
       result.message = said;
   }

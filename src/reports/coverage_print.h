@@ -13,7 +13,8 @@
 //   <MedicoCF/> <MedicoNome/> <MedicoCognome/>
 //   <Obiettivi Minimo="75" Ottimale="95"/>
 //   <Gruppo Tipo="categoria|totale|over65|fascia" Codice Nome Vaccinabili
-//           Vaccinati Copertura="48,5%" Percento="48.5" Mancanti Livello="sotto|tra|ottimale|nessuno"/>...
+//           Vaccinati Copertura="48,5%" Percento="48.5" Mancanti
+//           Livello="sotto|tra|ottimale|nessuno"/>...
 //   <DaChiamare><Paziente .../>...</DaChiamare>
 //   <Rifiuti><Paziente ... DataRifiuto="dd-mm-yyyy"/>...</Rifiuti>
 // (a Paziente: CodiceFiscale Cognome Nome Eta Cat Fascia Telefono Cellulare

@@ -131,8 +131,18 @@ std::string ShownDate(const std::string& host_date) {
 
 std::vector<Cell> PatientRow(int number, const coverage::Patient& p) {
   const std::vector<std::string> texts = {
-      std::to_string(number), p.fiscal_code, p.surname, p.name,  p.age,   p.category,
-      p.band,                 p.phone,       p.mobile,  p.email, p.address, ShownDate(p.refused),
+      std::to_string(number),
+      p.fiscal_code,
+      p.surname,
+      p.name,
+      p.age,
+      p.category,
+      p.band,
+      p.phone,
+      p.mobile,
+      p.email,
+      p.address,
+      ShownDate(p.refused),
   };
   std::vector<Cell> cells;
   for (const std::string& text : texts)
@@ -143,9 +153,9 @@ std::vector<Cell> PatientRow(int number, const coverage::Patient& p) {
 SheetCells CallSheet(const TMainWindowState& w, const coverage::Coverage& figures) {
   SheetCells sheet;
   sheet.title = "Da chiamare - vaccinazioni " + EligibleCampaign(w) + " - " + Doctor(w);
-  sheet.headers = {"Nr.",  "CodiceFiscale", "Cognome",   "Nome",  "Et\u00E0",
-                   "Cat",  "Fascia",        "Telefono",  "Cellulare", "Email",
-                   "Indirizzo", "DataRifiuto", "Chiamato"};
+  sheet.headers = {"Nr.",       "CodiceFiscale", "Cognome",  "Nome",      "Et\u00E0",
+                   "Cat",       "Fascia",        "Telefono", "Cellulare", "Email",
+                   "Indirizzo", "DataRifiuto",   "Chiamato"};
   int number = 0;
   for (const coverage::Patient& p : figures.to_call)
     sheet.rows.push_back(PatientRow(++number, p));

@@ -201,18 +201,19 @@ TEST_F(BatchRunTest, AnEligibleRunWritesWhatTheWindowWrites) {
 TEST_F(BatchRunTest, ACoverageRunWritesWhatTheWindowWrites) {
   struct StoredTargets {
     StoredTargets() {
-      Sql(installation_, "INSERT INTO opzioni (ambito, chiave, valore) VALUES "
-                         "('macchina', 'copertura_influenza_minimo', '60'), "
-                         "('macchina', 'copertura_influenza_ottimale', '85')");
+      Sql(installation_,
+          "INSERT INTO opzioni (ambito, chiave, valore) VALUES "
+          "('macchina', 'copertura_influenza_minimo', '60'), "
+          "('macchina', 'copertura_influenza_ottimale', '85')");
     }
     ~StoredTargets() {
       Sql(installation_, "DELETE FROM opzioni WHERE chiave LIKE 'copertura_influenza_%'");
     }
   } stored;
-  const ChildRun run = WatchedBatch({"--utente", kTitolare, "--comando", "vaccinabili",
-                                     "--excel-vaccinabili", Out("batch/pazienti.xls"),
-                                     "--copertura", Out("batch/copertura.pdf"), "--da-chiamare",
-                                     Out("batch/chiamare.xls")});
+  const ChildRun run =
+      WatchedBatch({"--utente", kTitolare, "--comando", "vaccinabili", "--excel-vaccinabili",
+                    Out("batch/pazienti.xls"), "--copertura", Out("batch/copertura.pdf"),
+                    "--da-chiamare", Out("batch/chiamare.xls")});
   ASSERT_EQ(run.status, 0) << run.err;
 
   ASSERT_TRUE(form_.FormCreate());

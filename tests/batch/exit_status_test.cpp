@@ -123,11 +123,11 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"ValueMissing",
                     {"--comando", "estrai", "--excel"},
                     "vaccinazioni: L'opzione --excel vuole un valore.\n"},
-        RefusedCase{"CoverageOfThePneumococcalKind",
-                    {"--comando", "vaccinabili", "--tipo", "pneumococcica", "--da-chiamare",
-                     "OUT/c.xls"},
-                    "vaccinazioni: --da-chiamare non si scrive per --tipo pneumococcica: la "
-                    "copertura si calcola solo per l'influenza"},
+        RefusedCase{
+            "CoverageOfThePneumococcalKind",
+            {"--comando", "vaccinabili", "--tipo", "pneumococcica", "--da-chiamare", "OUT/c.xls"},
+            "vaccinazioni: --da-chiamare non si scrive per --tipo pneumococcica: la "
+            "copertura si calcola solo per l'influenza"},
         RefusedCase{"PasswordOnTheCommandLine",
                     {"--comando", "estrai", "--excel", "OUT/e.xls", "--password", kPassword},
                     "vaccinazioni: Opzione sconosciuta: \"--password\"."}),
@@ -203,8 +203,8 @@ TEST_F(ExitStatusTest, AFileNotWrittenExitsFourAndTheOthersAreWritten) {
 // workbook is still written.
 TEST_F(ExitStatusTest, ACoveragePdfNotWrittenExitsFour) {
   const ChildRun run =
-      Batch({"--utente", kTitolare, "--comando", "vaccinabili", "--copertura",
-             Out("copertura.pdf"), "--da-chiamare", Out("chiamare")},
+      Batch({"--utente", kTitolare, "--comando", "vaccinabili", "--copertura", Out("copertura.pdf"),
+             "--da-chiamare", Out("chiamare")},
             std::string(kPassword) + "\n", Environment(registry_, "/nessun-fop-qui"));
   EXPECT_EQ(run.status, 4) << run.err;
   EXPECT_TRUE(SaysWrittenWithRows(run.out, Out("chiamare.xls"))) << run.out;

@@ -194,7 +194,7 @@ TEST(CoverageCallList, ByCategoryThenOldestFirstThenNameRefusalsApart) {
       Eligible("Maestra", "4", 1960),
   });
   EXPECT_EQ(Surnames(c.to_call), (std::vector<std::string>{"Nonno", "Abate", "Bianchi", "Zeta",
-                                                            "Vecchio", "Giovane", "Maestra"}));
+                                                           "Vecchio", "Giovane", "Maestra"}));
   EXPECT_EQ(Surnames(c.refused), (std::vector<std::string>{"NoPresto", "NoTardi"}));
 }
 
@@ -218,11 +218,23 @@ TEST(CoverageTargets, TypedTargetsAreCheckedWithAMessage) {
     const char* optimal;
     std::string message;
   } cases[] = {
-      {"75", "95", ""},     {" 75 ", "95\t", ""}, {"0", "0", ""},        {"100", "100", ""},
-      {"80", "80", ""},     {"0", "100", ""},     {"", "95", minimum_bad}, {"75", "", optimal_bad},
-      {"-1", "95", minimum_bad}, {"75", "101", optimal_bad}, {"7 5", "95", minimum_bad},
-      {"75,5", "95", minimum_bad}, {"75%", "95", minimum_bad}, {"0100", "100", minimum_bad},
-      {"96", "95", crossed}, {"100", "0", crossed}, {"abc", "xyz", minimum_bad},
+      {"75", "95", ""},
+      {" 75 ", "95\t", ""},
+      {"0", "0", ""},
+      {"100", "100", ""},
+      {"80", "80", ""},
+      {"0", "100", ""},
+      {"", "95", minimum_bad},
+      {"75", "", optimal_bad},
+      {"-1", "95", minimum_bad},
+      {"75", "101", optimal_bad},
+      {"7 5", "95", minimum_bad},
+      {"75,5", "95", minimum_bad},
+      {"75%", "95", minimum_bad},
+      {"0100", "100", minimum_bad},
+      {"96", "95", crossed},
+      {"100", "0", crossed},
+      {"abc", "xyz", minimum_bad},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.minimum) + " / " + c.optimal);

@@ -105,9 +105,9 @@ TEST_F(CoverageReportsTest, WorkbookHoldsTheFiguresAndTheCallListRefusalsLast) {
 
   const XlsSheet& calls = book.sheets[1];
   EXPECT_EQ(calls.name, "Da chiamare");
-  EXPECT_EQ(calls.Row(3), (Row{"Nr.", "CodiceFiscale", "Cognome", "Nome", "Et\u00E0", "Cat",
-                               "Fascia", "Telefono", "Cellulare", "Email", "Indirizzo",
-                               "DataRifiuto", "Chiamato"}));
+  EXPECT_EQ(calls.Row(3),
+            (Row{"Nr.", "CodiceFiscale", "Cognome", "Nome", "Et\u00E0", "Cat", "Fascia", "Telefono",
+                 "Cellulare", "Email", "Indirizzo", "DataRifiuto", "Chiamato"}));
   // Oldest first within a category; the refusal apart at the end.
   const std::vector<std::string> order = {"Neri", "Blu", "Mori", "Bruni"};
   for (int i = 0; i < 4; ++i)
@@ -130,8 +130,7 @@ TEST_F(CoverageReportsTest, WorkbookHoldsTheFiguresAndTheCallListRefusalsLast) {
           shown = shown.substr(1);
         longest = std::max(longest, text::utf8_length(shown));
       }
-      EXPECT_EQ(width, 256 * static_cast<int>(longest + 2))
-          << sheet->name << " column " << column;
+      EXPECT_EQ(width, 256 * static_cast<int>(longest + 2)) << sheet->name << " column " << column;
     }
   }
   EXPECT_EQ(desktop_.boxes().back().text, "Salvato in " + file + ".xls");
@@ -228,8 +227,7 @@ TEST_F(CoverageReportsTest, PdfShowsTheTableTheChartAndTheCallList) {
       << second;
   const std::string last = PdfText(pdf, pages);
   EXPECT_NE(last.find("Nr. Cognome e nome Codice fiscale"), std::string::npos) << last;
-  EXPECT_NE(last.find("Hanno rifiutato la vaccinazione nel periodo: 1"), std::string::npos)
-      << last;
+  EXPECT_NE(last.find("Hanno rifiutato la vaccinazione nel periodo: 1"), std::string::npos) << last;
   EXPECT_NE(last.find("Bruni Anna CFBruni 70 1 65"), std::string::npos) << last;
   EXPECT_NE(last.find("02/11/2015"), std::string::npos) << last;
   EXPECT_NE(last.find("Pagina " + std::to_string(pages) + " di " + std::to_string(pages)),

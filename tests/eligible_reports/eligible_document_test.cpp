@@ -21,21 +21,21 @@ namespace fs = std::filesystem;
 // The header of an influenza document, with its two counts.
 std::string InfluenzaHeader(int vaccinated, int to_vaccinate) {
   return "vaccinabili\n"
-    "  Fasce\n"
-    "    Fascia Code=\"0\" Desc=\"6-23 mesi\"\n"
-    "    Fascia Code=\"4\" Desc=\"2-4 anni\"\n"
-    "    Fascia Code=\"6\" Desc=\"5-6 anni\"\n"
-    "    Fascia Code=\"8\" Desc=\"7-8 anni\"\n"
-    "    Fascia Code=\"14\" Desc=\"9-14 anni\"\n"
-    "    Fascia Code=\"17\" Desc=\"15-17 anni\"\n"
-    "    Fascia Code=\"44\" Desc=\"18-44 anni\"\n"
-    "    Fascia Code=\"59\" Desc=\"45-59 anni\"\n"
-    "    Fascia Code=\"64\" Desc=\"60-64 anni\"\n"
-    "    Fascia Code=\"65\" Desc=\">65 anni\"\n"
-    "  Stampato: 20-10-2015\n"
-    "  Campagna: influenzali 2015\n"
-    "  MedicoCF: RSSMRA60A01G482X\n"
-    "  MedicoNome: Mario\n"
+         "  Fasce\n"
+         "    Fascia Code=\"0\" Desc=\"6-23 mesi\"\n"
+         "    Fascia Code=\"4\" Desc=\"2-4 anni\"\n"
+         "    Fascia Code=\"6\" Desc=\"5-6 anni\"\n"
+         "    Fascia Code=\"8\" Desc=\"7-8 anni\"\n"
+         "    Fascia Code=\"14\" Desc=\"9-14 anni\"\n"
+         "    Fascia Code=\"17\" Desc=\"15-17 anni\"\n"
+         "    Fascia Code=\"44\" Desc=\"18-44 anni\"\n"
+         "    Fascia Code=\"59\" Desc=\"45-59 anni\"\n"
+         "    Fascia Code=\"64\" Desc=\"60-64 anni\"\n"
+         "    Fascia Code=\"65\" Desc=\">65 anni\"\n"
+         "  Stampato: 20-10-2015\n"
+         "  Campagna: influenzali 2015\n"
+         "  MedicoCF: RSSMRA60A01G482X\n"
+         "  MedicoNome: Mario\n"
          "  MedicoCognome: Rossi\n"
          "  Vaccinati: " +
          std::to_string(vaccinated) + "\n  DaVaccinare: " + std::to_string(to_vaccinate) + "\n";
@@ -115,13 +115,18 @@ TEST_F(EligibleDocumentTest, TwoCategoriesOverSeveralBandsInTheOrderOfCategoryAn
 // doctor; the categories still count every eligible patient.
 TEST_F(EligibleDocumentTest, VaccinatedAndStillToVaccinateFollowTheDoctor) {
   open(tvInfluenza);
-  add_row({{"CodiceFiscale", "AAAA"}, {"Cat", "1"}, {"Fascia", "65"},
+  add_row({{"CodiceFiscale", "AAAA"},
+           {"Cat", "1"},
+           {"Fascia", "65"},
            {"DataVaccinazione", "2015-10-05"}});
   add_row({{"CodiceFiscale", "BBBB"}, {"Cat", "1"}, {"Fascia", "65"}});
-  add_row({{"CodiceFiscale", "CCCC"}, {"Cat", "2"}, {"Fascia", "44"},
-           {"DataVaccinazione", "2015-11-12"}, {"DataRifiuto", "2015-12-01"}});
-  add_row({{"CodiceFiscale", "DDDD"}, {"Cat", "2"}, {"Fascia", "44"},
-           {"DataRifiuto", "2015-10-01"}});
+  add_row({{"CodiceFiscale", "CCCC"},
+           {"Cat", "2"},
+           {"Fascia", "44"},
+           {"DataVaccinazione", "2015-11-12"},
+           {"DataRifiuto", "2015-12-01"}});
+  add_row(
+      {{"CodiceFiscale", "DDDD"}, {"Cat", "2"}, {"Fascia", "44"}, {"DataRifiuto", "2015-10-01"}});
   add_row({{"CodiceFiscale", "EEEE"}, {"Cat", "4"}, {"Fascia", "59"}});
   const std::string outline = build();
   EXPECT_EQ(outline.substr(0, outline.find("  Categoria")), InfluenzaHeader(2, 3));

@@ -84,9 +84,9 @@ TEST_F(EligiblePdfTest, DemoPracticeShowsEveryCategoryByBandWithItsTotals) {
   std::vector<std::string> expected = {
       "Pazienti vaccinabili – vaccinazioni influenzali 2015",
       "Medico: " + doctor + " – codice fiscale " + form_->FUser.CodiceFiscale(),
-      "Pazienti vaccinabili: " + std::to_string(table.RecordCount()) + " – vaccinati: " +
-          std::to_string(vaccinated) + " – da vaccinare: " +
-          std::to_string(table.RecordCount() - vaccinated),
+      "Pazienti vaccinabili: " + std::to_string(table.RecordCount()) +
+          " – vaccinati: " + std::to_string(vaccinated) +
+          " – da vaccinare: " + std::to_string(table.RecordCount() - vaccinated),
       "6-23 2-4 5-6 7-8 9-14 15-17 18-44 45-59 60-64 >65",
       "Stampato il 16/11/2015",
       "Pagina 1 di 1",

@@ -145,6 +145,7 @@ std::vector<Cell> PatientRow(int number, const coverage::Patient& p) {
       ShownDate(p.refused),
   };
   std::vector<Cell> cells;
+  cells.reserve(texts.size());
   for (const std::string& text : texts)
     cells.push_back({text, std::nullopt});
   return cells;

@@ -18,27 +18,29 @@ using eligible_reports_test::WriteText;
 
 namespace fs = std::filesystem;
 
-// The header of an influenza document, with its two counts.
+constexpr const char* kInfluenzaHeader =
+    "vaccinabili\n"
+    "  Fasce\n"
+    "    Fascia Code=\"0\" Desc=\"6-23 mesi\"\n"
+    "    Fascia Code=\"4\" Desc=\"2-4 anni\"\n"
+    "    Fascia Code=\"6\" Desc=\"5-6 anni\"\n"
+    "    Fascia Code=\"8\" Desc=\"7-8 anni\"\n"
+    "    Fascia Code=\"14\" Desc=\"9-14 anni\"\n"
+    "    Fascia Code=\"17\" Desc=\"15-17 anni\"\n"
+    "    Fascia Code=\"44\" Desc=\"18-44 anni\"\n"
+    "    Fascia Code=\"59\" Desc=\"45-59 anni\"\n"
+    "    Fascia Code=\"64\" Desc=\"60-64 anni\"\n"
+    "    Fascia Code=\"65\" Desc=\">65 anni\"\n"
+    "  Stampato: 20-10-2015\n"
+    "  Campagna: influenzali 2015\n"
+    "  MedicoCF: RSSMRA60A01G482X\n"
+    "  MedicoNome: Mario\n"
+    "  MedicoCognome: Rossi\n";
+
+// The header of an influenza document with its two counts.
 std::string InfluenzaHeader(int vaccinated, int to_vaccinate) {
-  return "vaccinabili\n"
-         "  Fasce\n"
-         "    Fascia Code=\"0\" Desc=\"6-23 mesi\"\n"
-         "    Fascia Code=\"4\" Desc=\"2-4 anni\"\n"
-         "    Fascia Code=\"6\" Desc=\"5-6 anni\"\n"
-         "    Fascia Code=\"8\" Desc=\"7-8 anni\"\n"
-         "    Fascia Code=\"14\" Desc=\"9-14 anni\"\n"
-         "    Fascia Code=\"17\" Desc=\"15-17 anni\"\n"
-         "    Fascia Code=\"44\" Desc=\"18-44 anni\"\n"
-         "    Fascia Code=\"59\" Desc=\"45-59 anni\"\n"
-         "    Fascia Code=\"64\" Desc=\"60-64 anni\"\n"
-         "    Fascia Code=\"65\" Desc=\">65 anni\"\n"
-         "  Stampato: 20-10-2015\n"
-         "  Campagna: influenzali 2015\n"
-         "  MedicoCF: RSSMRA60A01G482X\n"
-         "  MedicoNome: Mario\n"
-         "  MedicoCognome: Rossi\n"
-         "  Vaccinati: " +
-         std::to_string(vaccinated) + "\n  DaVaccinare: " + std::to_string(to_vaccinate) + "\n";
+  return std::string(kInfluenzaHeader) + "  Vaccinati: " + std::to_string(vaccinated) +
+         "\n  DaVaccinare: " + std::to_string(to_vaccinate) + "\n";
 }
 
 class EligibleDocumentTest : public EligibleReportsTest {

@@ -213,6 +213,8 @@ std::string help_to_man_page(const std::string& help, const man_page_header& hea
     refuse(synopsis, "should begin the help with \"Uso: \"");
   std::string page = ".TH " + escaped(upper(header.program)) + " 1 \"\" \"" +
                      escaped(header.program + " " + header.version) + "\" \"Comandi generali\"\n";
+  // Options and words are never broken across lines: they are copied from the page.
+  page += ".nh\n";
   page += ".SH NOME\n" + text_line(escaped(header.program) + " \\- " + escaped(header.name_line));
   // The synopsis names the program first, in bold as its options are.
   std::string command = synopsis.substr(kSynopsisPrefix.size());

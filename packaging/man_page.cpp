@@ -217,12 +217,12 @@ std::string help_to_man_page(const std::string& help, const man_page_header& hea
   page += ".nh\n";
   page += ".SH NOME\n" + text_line(escaped(header.program) + " \\- " + escaped(header.name_line));
   // The synopsis names the program first, in bold as its options are.
-  std::string command = synopsis.substr(kSynopsisPrefix.size());
-  if (command.rfind(header.program + " ", 0) != 0)
+  const std::string command = synopsis.substr(kSynopsisPrefix.size());
+  if (command != header.program && command.rfind(header.program + " ", 0) != 0)
     refuse(synopsis, "should name the program after \"Uso: \"");
-  command = command.substr(header.program.size() + 1);
-  page += ".SH SINTASSI\n" +
-          text_line("\\fB" + escaped(header.program) + "\\fR " + command_words(command));
+  const std::string arguments = command_words(command.substr(header.program.size()));
+  page += ".SH SINTASSI\n" + text_line("\\fB" + escaped(header.program) + "\\fR" +
+                                       (arguments.empty() ? "" : " " + arguments));
   page += ".SH DESCRIZIONE\n";
   for (const std::vector<std::string>& block : blocks_of(input))
     page += block_of(block);

@@ -7,7 +7,7 @@
 #include <iterator>
 #include <string>
 
-#include "man_page.h"
+#include "packaging/man_page.h"
 
 int main(int argc, char** argv) {
   if (argc != 4) {

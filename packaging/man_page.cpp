@@ -1,4 +1,4 @@
-#include "man_page.h"
+#include "packaging/man_page.h"
 
 #include <algorithm>
 #include <cctype>
@@ -40,7 +40,7 @@ char32_t decode(const std::string& text, std::size_t at, std::size_t& length) {
   const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
   const unsigned char lead = byte(at);
   length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-  if (at + length > text.size() || (lead >= 0x80 && lead < 0xC0))
+  if (at + length > text.size() || (lead >= 0x80 && lead < 0xC0) || lead >= 0xF8)
     throw std::runtime_error("the help is not UTF-8: " + text);
   char32_t code = length == 1 ? lead : lead & (0x3F >> (length - 1));
   for (std::size_t i = 1; i < length; ++i) {

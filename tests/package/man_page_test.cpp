@@ -1,7 +1,7 @@
 // The manual page written from a help text: each part of the help's layout,
 // the characters groff would otherwise read as requests or escapes, and the
 // layouts it refuses rather than guess.
-#include "man_page.h"
+#include "packaging/man_page.h"
 
 #include <gtest/gtest.h>
 

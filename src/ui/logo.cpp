@@ -4,10 +4,8 @@
 
 namespace ui {
 
-QPixmap Logo(int size) {
-  QPixmap picture(size, size);
-  picture.fill(Qt::transparent);
-  QPainter p(&picture);
+void DrawLogo(QPainter& p, int size) {
+  p.save();
   p.setRenderHint(QPainter::Antialiasing);
   // Everything below is drawn on a 100 x 100 square.
   p.scale(size / 100.0, size / 100.0);
@@ -36,6 +34,14 @@ QPixmap Logo(int size) {
   p.setPen(QPen(QColor(0x1f, 0x7a, 0x8c), 1.6));
   for (int x = -20; x <= 10; x += 6)  // the scale on the barrel
     p.drawLine(QPointF(x, -9), QPointF(x, -4));
+  p.restore();
+}
+
+QPixmap Logo(int size) {
+  QPixmap picture(size, size);
+  picture.fill(Qt::transparent);
+  QPainter p(&picture);
+  DrawLogo(p, size);
   return picture;
 }
 

@@ -65,6 +65,9 @@ int RunProgram(int& argc, char** argv, const StartupProbe* probe) {
   platform::guard_program();
   QApplication application(argc, argv);
   QApplication::setApplicationName("vaccinazioni");
+  QApplication::setApplicationVersion(VACCINAZIONI_VERSION);
+  // The window system matches the windows to the menu entry by this name.
+  QGuiApplication::setDesktopFileName(VACCINAZIONI_APP_ID);
   QApplication::setWindowIcon(QIcon(Logo(64)));
   QtDesktop desktop;
   if (probe != nullptr) {

@@ -4,13 +4,14 @@
 
 namespace ui {
 
-QPixmap Logo(int size) {
-  QPixmap picture(size, size);
+QPixmap Logo(int size, qreal ratio) {
+  int pixels = qRound(size * ratio);
+  QPixmap picture(pixels, pixels);
   picture.fill(Qt::transparent);
   QPainter p(&picture);
   p.setRenderHint(QPainter::Antialiasing);
   // Everything below is drawn on a 100 x 100 square.
-  p.scale(size / 100.0, size / 100.0);
+  p.scale(pixels / 100.0, pixels / 100.0);
 
   p.setPen(Qt::NoPen);
   p.setBrush(QColor(0x1f, 0x7a, 0x8c));
@@ -36,7 +37,18 @@ QPixmap Logo(int size) {
   p.setPen(QPen(QColor(0x1f, 0x7a, 0x8c), 1.6));
   for (int x = -20; x <= 10; x += 6)  // the scale on the barrel
     p.drawLine(QPointF(x, -9), QPointF(x, -4));
+  p.end();
+  picture.setDevicePixelRatio(ratio);
   return picture;
+}
+
+LogoView::LogoView(int size, QWidget* parent) : QWidget(parent), size_(size) {
+  setFixedSize(size, size);
+}
+
+void LogoView::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.drawPixmap(0, 0, Logo(size_, devicePixelRatioF()));
 }
 
 }  // namespace ui

@@ -28,6 +28,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -36,6 +37,7 @@
 class QAbstractButton;
 class QDateEdit;
 class QLineEdit;
+class QStatusBar;
 class QTableView;
 
 namespace ui {
@@ -71,6 +73,7 @@ class MainWindow : public QWidget {
  protected:
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  bool event(QEvent* event) override;
 
  private:
   struct Grid {
@@ -114,6 +117,12 @@ class MainWindow : public QWidget {
   bool InputLocked() const { return form_->InputLocked || dropping_input_; }
   void DropQueuedInput();
 
+  // The status line says what the command of `button` did.
+  QWidget* BuildStatusBar();
+  void ShowResult(const char* button, const std::optional<TCommandResult>& result);
+  void ReturnFocus(QAbstractButton* clicked);
+  void FitMinimumToContents();
+
   QtDesktop* desktop_;
   std::unique_ptr<TForm1> form_;
   bool dropping_input_ = false;
@@ -124,6 +133,7 @@ class MainWindow : public QWidget {
   std::vector<std::pair<TDatePicker*, QDateEdit*>> dates_;
   std::vector<Grid> grids_;
   std::vector<Click> clicks_;
+  QStatusBar* status_ = nullptr;
 };
 
 }  // namespace ui

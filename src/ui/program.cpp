@@ -10,6 +10,7 @@
 #include "ui/logo.h"
 #include "ui/main_window.h"
 #include "ui/qt_desktop.h"
+#include "ui/translations.h"
 
 namespace ui {
 namespace {
@@ -66,6 +67,7 @@ int RunProgram(int& argc, char** argv, const StartupProbe* probe) {
   QApplication application(argc, argv);
   QApplication::setApplicationName("vaccinazioni");
   QApplication::setWindowIcon(QIcon(Logo(64)));
+  InstallItalianTranslations();
   QtDesktop desktop;
   if (probe != nullptr) {
     auto* watch = new StartupWatch(*probe);

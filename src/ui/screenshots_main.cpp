@@ -9,6 +9,7 @@
 
 #include "ui/qt_desktop.h"
 #include "ui/screenshots.h"
+#include "ui/translations.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
   std::string directory = argv[1];
   std::string password = argv[2];
   QApplication application(argc, argv);
+  ui::InstallItalianTranslations();
   ui::QtDesktop desktop;
   try {
     for (const std::string& file : ui::WriteScreenshots(desktop, directory, password))

@@ -144,7 +144,9 @@ TEST_F(MainWindowUi, StartsWithItsCaptionSizeAndControls) {
   ASSERT_TRUE(start());
   EXPECT_EQ(window().windowTitle(), "Vaccinazioni");
   EXPECT_EQ(window().size(), QSize(936, 573));
-  EXPECT_EQ(window().minimumSize(), QSize(850, 350));
+  // At least 850 x 350, more when the contents need it.
+  EXPECT_EQ(window().minimumSize(),
+            window().layout()->totalMinimumSize().expandedTo(QSize(850, 350)));
   EXPECT_EQ(widget<QLabel>("lbl_dottore")->text(),
             "Vaccinazioni eseguite da Rossi Mario cf: RSSMRA60A01G482X");
   EXPECT_EQ(widget<QLabel>("lbl_campagna")->text(), "Campagna vaccinale 2015");

@@ -1,5 +1,6 @@
 #include "ui/logo.h"
 
+#include <QPaintEngine>
 #include <QPainter>
 
 namespace ui {
@@ -48,7 +49,10 @@ LogoView::LogoView(int size, QWidget* parent) : QWidget(parent), size_(size) {
 
 void LogoView::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  painter.drawPixmap(0, 0, Logo(size_, devicePixelRatioF()));
+  // The ratio of what is painted on: the screen's backing store, or a
+  // picture the widget is grabbed into.
+  QPaintDevice* target = painter.paintEngine()->paintDevice();
+  painter.drawPixmap(0, 0, Logo(size_, target->devicePixelRatioF()));
 }
 
 }  // namespace ui

@@ -345,6 +345,10 @@ QWidget* MainWindow::BuildButtons() {
   auto* grid = new QGridLayout(buttons);
   grid->setContentsMargins(0, 0, 0, 0);
   grid->setSpacing(4);
+  // A width of the column, not of the buttons: a button's own minimum would
+  // let the layout squeeze its caption.
+  grid->setColumnMinimumWidth(0, kButtonWidth);
+  grid->setColumnMinimumWidth(1, kButtonWidth);
   // The vaccination commands on the left, the eligible ones on the right,
   // each with its handler; a command keeps the window still while it runs
   // (TForm1::Run).
@@ -371,7 +375,6 @@ QWidget* MainWindow::BuildButtons() {
   };
   for (const Place& p : kPlaces) {
     auto* button = Make<QPushButton>(f.*p.button, p.name);
-    button->setMinimumWidth(kButtonWidth);
     button->setAutoDefault(false);
     OnClick(button,
             [this, click = p.click, name = p.name](bool) { ShowResult(name, click(*form_)); });
@@ -553,9 +556,23 @@ void MainWindow::ReturnFocus(QAbstractButton* clicked) {
     clicked->setFocus(Qt::OtherFocusReason);
 }
 
+// The cohorts' hint wraps on two lines, and is as tall as they need: a
+// layout gives a wrapped label the height of its widest line otherwise.
+void MainWindow::FitCohortHint() {
+  auto* hint = findChild<QLabel*>("lb_coorti");
+  QFontMetrics metrics = hint->fontMetrics();
+  int width = metrics.horizontalAdvance(hint->text()) / 2 + 4 * metrics.averageCharWidth();
+  if (hint->minimumWidth() != width)
+    hint->setFixedWidth(width);
+  int height = hint->heightForWidth(width);
+  if (hint->minimumHeight() != height)
+    hint->setMinimumHeight(height);
+}
+
 // The window is never smaller than its contents need (a longer caption at a
 // larger font, the cohorts shown), nor smaller than its designed minimum.
 void MainWindow::FitMinimumToContents() {
+  FitCohortHint();
   QSize needed = layout()->totalMinimumSize().expandedTo(kMinimumSize);
   if (minimumSize() != needed)
     setMinimumSize(needed);

@@ -121,6 +121,7 @@ class MainWindow : public QWidget {
   QWidget* BuildStatusBar();
   void ShowResult(const char* button, const std::optional<TCommandResult>& result);
   void ReturnFocus(QAbstractButton* clicked);
+  void FitCohortHint();
   void FitMinimumToContents();
 
   QtDesktop* desktop_;

@@ -45,8 +45,9 @@ TEST(Translations, QtsStandardButtonsAndDialogsReadInItalian) {
   ASSERT_TRUE(ui::InstallItalianTranslations());
   // "Salvo anche formato excel?" and the overwrite question ask with these.
   QMessageBox box;
-  for (const ButtonText& b : {ButtonText{QMessageBox::Yes, "&Sì"}, ButtonText{QMessageBox::No, "&No"},
-                              ButtonText{QMessageBox::Cancel, "Annulla"}}) {
+  for (const ButtonText& b :
+       {ButtonText{QMessageBox::Yes, "&Sì"}, ButtonText{QMessageBox::No, "&No"},
+        ButtonText{QMessageBox::Cancel, "Annulla"}}) {
     box.addButton(b.button);
     EXPECT_EQ(box.button(b.button)->text().toStdString(), b.text);
   }

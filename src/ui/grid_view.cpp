@@ -6,6 +6,8 @@
 #include <QStyle>
 #include <QToolTip>
 
+#include <algorithm>
+
 #include "ui/table_model.h"
 
 namespace ui {
@@ -53,6 +55,31 @@ bool GridView::IsCut(const QModelIndex& index) const {
   int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
   int room = columnWidth(index.column()) - 2 * margin;
   return QFontMetrics(font).horizontalAdvance(text) > room;
+}
+
+void GridView::SetColumnSamples(const QStringList& samples) {
+  samples_ = samples;
+  SizeToFont();
+}
+
+void GridView::changeEvent(QEvent* event) {
+  QTableView::changeEvent(event);
+  if (event->type() == QEvent::FontChange)
+    SizeToFont();
+}
+
+void GridView::SizeToFont() {
+  verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+  QFont bold = font();
+  bold.setBold(true);
+  QFontMetrics titles(bold);
+  for (int i = 0; i < samples_.size(); ++i) {
+    QString title =
+        model() != nullptr ? model()->headerData(i, Qt::Horizontal).toString() : QString();
+    int width =
+        std::max(fontMetrics().horizontalAdvance(samples_[i]), titles.horizontalAdvance(title));
+    setColumnWidth(i, width + 16);
+  }
 }
 
 bool GridView::viewportEvent(QEvent* event) {

@@ -123,19 +123,17 @@ void KeepPlaceWhenHidden(QWidget* widget, bool keep = true) {
   widget->setSizePolicy(policy);
 }
 
-// A column as wide as a date, or as its field's width in characters
-// (within bounds; short fields hold codes of capital letters), and never
-// narrower than its title.
-int ColumnWidth(const TFieldDef& field, const QFontMetrics& metrics) {
-  QChar letter = field.width <= 16 ? QChar('N') : QChar('0');
-  QString sample = field.type == TFieldType::ftDate
-                       ? QString("00/00/0000")
-                       : QString(std::clamp(field.width, 4, 24), letter);
-  // A phone number with its prefix and blanks, as the host keeps them.
+// What a column must hold: a date, a phone number, or as many characters
+// as its field's width (within bounds; short fields hold codes of capital
+// letters). The grid makes it no narrower than its title.
+QString ColumnSample(const TFieldDef& field) {
+  if (field.type == TFieldType::ftDate)
+    return "00/00/0000";
+  // With its prefix and blanks, as the host keeps it.
   if (field.name == "Telefono" || field.name == "Cellulare")
-    sample = "+39 0000 000 0000";
-  int title = metrics.horizontalAdvance(QString::fromStdString(field.name));
-  return std::max(metrics.horizontalAdvance(sample), title) + 16;
+    return "+39 0000 000 0000";
+  QChar letter = field.width <= 16 ? QChar('N') : QChar('0');
+  return QString(std::clamp(field.width, 4, 24), letter);
 }
 
 }  // namespace
@@ -399,10 +397,11 @@ QTableView* MainWindow::BuildGrid(TGrid& grid, TDataSet& table, const char* name
   view->setAccessibleName(&grid == &form_->GridVaccini ? "Vaccinazioni" : "Pazienti vaccinabili");
   auto* model = new TableModel(table, grid, view);
   view->setModel(model);
-  view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 6);
   view->verticalHeader()->setVisible(false);
-  for (int i = 0; i < table.FieldCount(); ++i)
-    view->setColumnWidth(i, ColumnWidth(table.Fields()[i], view->fontMetrics()));
+  QStringList samples;
+  for (const TFieldDef& field : table.Fields())
+    samples << ColumnSample(field);
+  view->SetColumnSamples(samples);
   grids_.push_back(Grid{&grid, view, model});
   return view;
 }

@@ -9,6 +9,7 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -114,6 +115,23 @@ std::vector<std::string> CutCaptions(QWidget* window) {
   return cut;
 }
 
+// The column titles (in bold, as the sort column's) a grid cuts, and rows
+// lower than the font.
+std::vector<std::string> CutTitles(QTableView* grid) {
+  std::vector<std::string> cut;
+  QFont bold = grid->font();
+  bold.setBold(true);
+  QFontMetrics metrics(bold);
+  for (int i = 0; i < grid->model()->columnCount(); ++i) {
+    QString title = grid->model()->headerData(i, Qt::Horizontal).toString();
+    if (!grid->isColumnHidden(i) && metrics.horizontalAdvance(title) + 8 > grid->columnWidth(i))
+      cut.push_back(title.toStdString());
+  }
+  if (grid->verticalHeader()->defaultSectionSize() < grid->fontMetrics().height())
+    cut.push_back("rows");
+  return cut;
+}
+
 class CaptionsUi : public UiTest, public ::testing::WithParamInterface<int> {
  protected:
   CaptionsUi() : font_before_(QApplication::font()) {
@@ -144,6 +162,20 @@ TEST_P(CaptionsUi, NoCaptionOfTheMainWindowIsCut) {
   EXPECT_GE(window().minimumWidth(), 850);
   EXPECT_GE(window().minimumHeight(), 350);
   expect_nothing_cut();
+  for (const char* grid : {"GridVaccini", "GridPazienti"})
+    EXPECT_EQ(CutTitles(widget<QTableView>(grid)), std::vector<std::string>{}) << grid;
+}
+
+// The font changed while the window is shown (as a desktop's settings do).
+TEST_P(CaptionsUi, NothingIsCutAfterTheFontChangesUnderTheWindow) {
+  QFont chosen = QApplication::font();
+  QApplication::setFont(font_before_);
+  ASSERT_TRUE(start());
+  QApplication::setFont(chosen);
+  QCoreApplication::processEvents();
+  expect_nothing_cut();
+  for (const char* grid : {"GridVaccini", "GridPazienti"})
+    EXPECT_EQ(CutTitles(widget<QTableView>(grid)), std::vector<std::string>{}) << grid;
 }
 
 TEST_P(CaptionsUi, NoCaptionOfTheLoginDialogIsCut) {

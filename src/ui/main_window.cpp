@@ -555,8 +555,8 @@ void MainWindow::ReturnFocus(QAbstractButton* clicked) {
     clicked->setFocus(Qt::OtherFocusReason);
 }
 
-// The cohorts' hint wraps on two lines, and is as tall as they need: a
-// layout gives a wrapped label the height of its widest line otherwise.
+// The cohorts' hint wraps on two lines, and is made as tall as they need:
+// the window's layout does not trade a wrapped label's width for height.
 void MainWindow::FitCohortHint() {
   auto* hint = findChild<QLabel*>("lb_coorti");
   QFontMetrics metrics = hint->fontMetrics();

@@ -17,6 +17,14 @@
 //            handler, and before and after each processing of events that
 //            a running command asks for (through the Qt desktop).
 //
+// After a click the keyboard focus is back on the clicked control (a
+// command disables its button while it runs, and Qt moves the focus on),
+// and the status line at the bottom says what the command returned. The
+// window's minimum size is what its layout needs, never less than the
+// designed 850 x 350; hidden boxes (the cohorts) take no room. Its size and
+// position are the user's preferences (ui/preferences.h), restored at the
+// start and kept at the close.
+//
 // While a command runs (TForm1::InputLocked) the window is still: it
 // repaints, but clicks, keys and the close button are dropped, also those
 // that were left queued when the command ends.

@@ -470,54 +470,6 @@ void MainWindow::DrawGrid(const Grid& grid) {
   }
 }
 
-// --- a still window during a command ------------------------------------------
-
-void MainWindow::Handle(const std::function<void()>& handler) {
-  std::uint64_t processed = desktop_ != nullptr ? desktop_->events_processed() : 0;
-  try {
-    handler();
-  } catch (const std::exception& e) {
-    platform::desktop().message_box(e.what(), form_->Caption,
-                                    platform::MB_OK | platform::MB_ICONERROR);
-  } catch (...) {
-    platform::desktop().message_box("Errore sconosciuto", form_->Caption,
-                                    platform::MB_OK | platform::MB_ICONERROR);
-  }
-  if (desktop_ != nullptr && desktop_->events_processed() != processed)
-    DropQueuedInput();
-  Refresh();
-  if (form_->CloseRequested)
-    close();
-}
-
-// The processing of events during a command leaves the user's input queued;
-// delivered now it would act on the window that the command just filled (a
-// kind click empties the tables). It is delivered while the window still
-// counts as locked, so that the filter drops it.
-void MainWindow::DropQueuedInput() {
-  dropping_input_ = true;
-  QCoreApplication::processEvents();
-  dropping_input_ = false;
-}
-
-bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-  if (!InputLocked() || !IsUserInput(event->type()))
-    return false;
-  auto* widget = qobject_cast<QWidget*>(watched);
-  return widget != nullptr && widget->window() == this;
-}
-
-void MainWindow::closeEvent(QCloseEvent* event) {
-  if (InputLocked()) {
-    event->ignore();
-    return;
-  }
-  event->accept();
-  Preferences().SaveGeometry(*this);
-  // Closing ends the program: the session logs out and its server ends now.
-  form_->FormDestroy();
-}
-
 // --- the status line, the focus and the minimum size ----------------------------
 
 QWidget* MainWindow::BuildStatusBar() {
@@ -582,6 +534,54 @@ bool MainWindow::event(QEvent* event) {
   if (event->type() == QEvent::LayoutRequest && layout() != nullptr)
     FitMinimumToContents();
   return handled;
+}
+
+// --- a still window during a command ------------------------------------------
+
+void MainWindow::Handle(const std::function<void()>& handler) {
+  std::uint64_t processed = desktop_ != nullptr ? desktop_->events_processed() : 0;
+  try {
+    handler();
+  } catch (const std::exception& e) {
+    platform::desktop().message_box(e.what(), form_->Caption,
+                                    platform::MB_OK | platform::MB_ICONERROR);
+  } catch (...) {
+    platform::desktop().message_box("Errore sconosciuto", form_->Caption,
+                                    platform::MB_OK | platform::MB_ICONERROR);
+  }
+  if (desktop_ != nullptr && desktop_->events_processed() != processed)
+    DropQueuedInput();
+  Refresh();
+  if (form_->CloseRequested)
+    close();
+}
+
+// The processing of events during a command leaves the user's input queued;
+// delivered now it would act on the window that the command just filled (a
+// kind click empties the tables). It is delivered while the window still
+// counts as locked, so that the filter drops it.
+void MainWindow::DropQueuedInput() {
+  dropping_input_ = true;
+  QCoreApplication::processEvents();
+  dropping_input_ = false;
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (!InputLocked() || !IsUserInput(event->type()))
+    return false;
+  auto* widget = qobject_cast<QWidget*>(watched);
+  return widget != nullptr && widget->window() == this;
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  if (InputLocked()) {
+    event->ignore();
+    return;
+  }
+  event->accept();
+  Preferences().SaveGeometry(*this);
+  // Closing ends the program: the session logs out and its server ends now.
+  form_->FormDestroy();
 }
 
 }  // namespace ui

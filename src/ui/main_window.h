@@ -2,6 +2,14 @@
 // TForm1, drawn from its state, with the user's actions forwarded to its
 // handlers.
 //
+// After a click the keyboard focus is back on the clicked control (a
+// command disables its button while it runs, and Qt moves the focus on),
+// and the status line at the bottom says what the command returned. The
+// window's minimum size is what its layout needs, never less than the
+// designed 850 x 350; hidden boxes (the cohorts) take no room. Its size and
+// position are the user's preferences (ui/preferences.h), restored at the
+// start and kept at the close.
+//
 // Binding (one place each):
 //   Build    makes the widgets, each named after its control, and lays them
 //            out: the logo at the top left, the period, the kind group
@@ -16,14 +24,6 @@
 //   Refresh  writes every widget from the state. It runs after each
 //            handler, and before and after each processing of events that
 //            a running command asks for (through the Qt desktop).
-//
-// After a click the keyboard focus is back on the clicked control (a
-// command disables its button while it runs, and Qt moves the focus on),
-// and the status line at the bottom says what the command returned. The
-// window's minimum size is what its layout needs, never less than the
-// designed 850 x 350; hidden boxes (the cohorts) take no room. Its size and
-// position are the user's preferences (ui/preferences.h), restored at the
-// start and kept at the close.
 //
 // While a command runs (TForm1::InputLocked) the window is still: it
 // repaints, but clicks, keys and the close button are dropped, also those
@@ -110,6 +110,12 @@ class MainWindow : public QWidget {
   QTableView* BuildGrid(TGrid& grid, TDataSet& table, const char* name);
   void Connect();
   void DrawGrid(const Grid& grid);
+  // The status line says what the command of `button` did.
+  QWidget* BuildStatusBar();
+  void ShowResult(const char* button, const std::optional<TCommandResult>& result);
+  void ReturnFocus(QAbstractButton* clicked);
+  void FitCohortHint();
+  void FitMinimumToContents();
 
   // Makes a widget for a control, named after it, and remembers the pair.
   template <class Widget>
@@ -124,13 +130,6 @@ class MainWindow : public QWidget {
 
   bool InputLocked() const { return form_->InputLocked || dropping_input_; }
   void DropQueuedInput();
-
-  // The status line says what the command of `button` did.
-  QWidget* BuildStatusBar();
-  void ShowResult(const char* button, const std::optional<TCommandResult>& result);
-  void ReturnFocus(QAbstractButton* clicked);
-  void FitCohortHint();
-  void FitMinimumToContents();
 
   QtDesktop* desktop_;
   std::unique_ptr<TForm1> form_;

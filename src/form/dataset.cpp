@@ -165,6 +165,7 @@ void TDataSet::Clear() {
   rows_.clear();
   view_.clear();
   ++revision_;
+  ++generation_;
 }
 
 void TDataSet::AddIndex(const std::string& name, const std::string& field_names) {

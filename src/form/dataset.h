@@ -127,6 +127,9 @@ class TDataSet {
   // Grows at every change of rows, values, order, filter or presentation: a
   // grid compares it to learn that it must redraw.
   std::uint64_t Revision() const { return revision_; }
+  // Grows at every Clear: a row seen before belongs to an earlier filling,
+  // even where a new row now stands at the same place.
+  std::uint64_t Generation() const { return generation_; }
 
   // Texts read from a row.
   std::string TextOf(const TRow& row, std::string_view field) const;
@@ -156,6 +159,7 @@ class TDataSet {
   TFilter filter_;
   bool filtered_ = false;
   std::uint64_t revision_ = 0;
+  std::uint64_t generation_ = 0;
 };
 
 // Characters (code points) of a UTF-8 text cut to `width`.

@@ -6,6 +6,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <utility>
+
 #include "main/frmAmbulatorio.h"
 #include "ui/draw.h"
 
@@ -50,6 +52,12 @@ AmbulatorioDialog::AmbulatorioDialog(TfrmDatiAmbulatorio& form, QWidget* parent)
   buttons->addWidget(ok);
   buttons->addWidget(annulla);
   grid->addLayout(buttons, 4, 0, 1, 2);
+  // Each label names its edit (its accessible name); the message line has none.
+  for (auto [label_name, edit_name] :
+       {std::pair{"Label3", "edt_rampa"}, std::pair{"lbl_comune", "edt_Comune"},
+        std::pair{"Label1", "edt_comune_istat"}})
+    static_cast<QLabel*>(Widget(label_name))->setBuddy(Widget(edit_name));
+  Widget("edt_eco")->setAccessibleName("Messaggio");
   grid->setColumnMinimumWidth(1, 260);
   grid->setSizeConstraint(QLayout::SetFixedSize);
 

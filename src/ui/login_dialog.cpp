@@ -28,8 +28,10 @@ class PasswordStyle : public QProxyStyle {
   }
 };
 
-QLabel* BoldLabel(const char* text, QWidget* parent) {
+// A bold label naming `buddy`, which takes it as its accessible name.
+QLabel* BoldLabel(const char* text, QWidget* buddy, QWidget* parent) {
   auto* label = new QLabel(QString::fromUtf8(text), parent);
+  label->setBuddy(buddy);
   QFont font = label->font();
   font.setBold(true);
   label->setFont(font);
@@ -43,10 +45,8 @@ LoginDialog::LoginDialog(TfrmLogin& form, QWidget* parent)
   setObjectName("frmLogin");
   setWindowTitle(QString::fromUtf8(TfrmLogin::kCaption));
 
-  auto* logo = new QLabel(this);
+  auto* logo = new LogoView(72, this);
   logo->setObjectName("Image1");
-  logo->setPixmap(Logo(72));
-  logo->setAlignment(Qt::AlignTop);
 
   editUtente_ = new QLineEdit(QString::fromStdString(form.editUtente), this);
   editUtente_->setObjectName("editUtente");
@@ -65,10 +65,10 @@ LoginDialog::LoginDialog(TfrmLogin& form, QWidget* parent)
   annulla->setAutoDefault(false);
 
   auto* fields = new QGridLayout;
-  fields->addWidget(logo, 0, 0, 4, 1);
-  fields->addWidget(BoldLabel(TfrmLogin::kLabelUtente, this), 0, 1);
+  fields->addWidget(logo, 0, 0, 4, 1, Qt::AlignTop);
+  fields->addWidget(BoldLabel(TfrmLogin::kLabelUtente, editUtente_, this), 0, 1);
   fields->addWidget(editUtente_, 1, 1);
-  fields->addWidget(BoldLabel(TfrmLogin::kLabelPassword, this), 2, 1);
+  fields->addWidget(BoldLabel(TfrmLogin::kLabelPassword, editPassword_, this), 2, 1);
   fields->addWidget(editPassword_, 3, 1);
   fields->setColumnMinimumWidth(1, 220);
   fields->setHorizontalSpacing(16);
@@ -123,7 +123,11 @@ void LoginDialog::OKClick() {
   if (form_.OKClick()) {
     editPassword_->clear();
     accept();
+    return;
   }
+  // Refused: the next password typed replaces the old one, not appended to it.
+  editPassword_->setFocus();
+  editPassword_->selectAll();
 }
 
 void LoginDialog::reject() {

@@ -1,5 +1,6 @@
 #include "ui/logo.h"
 
+#include <QPaintEngine>
 #include <QPainter>
 
 namespace ui {
@@ -37,12 +38,27 @@ void DrawLogo(QPainter& p, int size) {
   p.restore();
 }
 
-QPixmap Logo(int size) {
-  QPixmap picture(size, size);
+QPixmap Logo(int size, qreal ratio) {
+  const int pixels = qRound(size * ratio);
+  QPixmap picture(pixels, pixels);
   picture.fill(Qt::transparent);
   QPainter p(&picture);
-  DrawLogo(p, size);
+  DrawLogo(p, pixels);
+  p.end();
+  picture.setDevicePixelRatio(ratio);
   return picture;
+}
+
+LogoView::LogoView(int size, QWidget* parent) : QWidget(parent), size_(size) {
+  setFixedSize(size, size);
+}
+
+void LogoView::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  // The ratio of what is painted on: the screen's backing store, or a
+  // picture the widget is grabbed into.
+  QPaintDevice* target = painter.paintEngine()->paintDevice();
+  painter.drawPixmap(0, 0, Logo(size_, target->devicePixelRatioF()));
 }
 
 }  // namespace ui

@@ -6,6 +6,7 @@
 #define VACCINAZIONI_UI_LOGO_H_
 
 #include <QPixmap>
+#include <QWidget>
 
 class QPainter;
 
@@ -15,8 +16,23 @@ namespace ui {
 // painter's origin; the painter's state is left as it was.
 void DrawLogo(QPainter& p, int size);
 
-// The logo as a square picture of `size` pixels.
-QPixmap Logo(int size);
+// The logo as a square picture of `size` device-independent pixels, drawn
+// with `ratio` device pixels to each (2 on a screen scaled to 200 %).
+QPixmap Logo(int size, qreal ratio = 1.0);
+
+// The logo as a widget of `size` pixels, drawn at the device pixel ratio of
+// the screen it is on, so that it stays sharp on a scaled screen.
+class LogoView : public QWidget {
+ public:
+  explicit LogoView(int size, QWidget* parent = nullptr);
+  QSize sizeHint() const override { return {size_, size_}; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  int size_;
+};
 
 }  // namespace ui
 

@@ -13,11 +13,16 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStatusBar>
 #include <QTableView>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cstring>
 #include <exception>
+#include <optional>
+#include <tuple>
+#include <type_traits>
 #include <utility>
 
 #include "main/frmAmbulatorio.h"
@@ -25,9 +30,12 @@
 #include "session/formLogin.h"
 #include "ui/ambulatorio_dialog.h"
 #include "ui/draw.h"
+#include "ui/grid_view.h"
 #include "ui/login_dialog.h"
 #include "ui/logo.h"
+#include "ui/preferences.h"
 #include "ui/qt_desktop.h"
+#include "ui/status_text.h"
 #include "ui/table_model.h"
 
 namespace ui {
@@ -35,8 +43,9 @@ namespace {
 
 constexpr int kWidth = 936;
 constexpr int kHeight = 573;
-constexpr int kMinimumWidth = 850;
-constexpr int kMinimumHeight = 350;
+// The smallest the window may be made; more when its contents need more.
+constexpr QSize kMinimumSize(850, 350);
+// The buttons are at least this wide, wider when a caption needs it.
 constexpr int kButtonWidth = 118;
 
 // The kind radios, in the order of the group "Tipo"; a click on one runs
@@ -56,10 +65,16 @@ constexpr KindRadio kKindRadios[] = {
     {&TMainWindowState::chk_zoster, "chk_zoster"},
 };
 
-// A handler of the form that takes no argument, as a plain function.
+// A handler of the form that takes no argument, as a plain function that
+// answers what the command did (nothing for a handler that is no command).
 template <auto kHandler>
-void Call(TForm1& form) {
-  (form.*kHandler)();
+std::optional<TCommandResult> Call(TForm1& form) {
+  if constexpr (std::is_void_v<decltype((form.*kHandler)())>) {
+    (form.*kHandler)();
+    return std::nullopt;
+  } else {
+    return (form.*kHandler)();
+  }
 }
 
 // The input a still window drops: everything a user does with the mouse or
@@ -86,6 +101,12 @@ bool IsUserInput(QEvent::Type type) {
   }
 }
 
+// A label that names `buddy` (its mnemonic moves the focus there).
+QLabel* LabelOf(QLabel* label, QWidget* buddy) {
+  label->setBuddy(buddy);
+  return label;
+}
+
 void SetBold(QWidget* widget) {
   QFont font = widget->font();
   font.setBold(true);
@@ -94,22 +115,25 @@ void SetBold(QWidget* widget) {
 
 // A hidden control keeps its place, as on a form laid out by coordinates:
 // switching the kind shows and hides buttons without moving the others.
-void KeepPlaceWhenHidden(QWidget* widget) {
+// A box that holds a group of choices (the cohorts, the executor panel)
+// takes no room while hidden.
+void KeepPlaceWhenHidden(QWidget* widget, bool keep = true) {
   QSizePolicy policy = widget->sizePolicy();
-  policy.setRetainSizeWhenHidden(true);
+  policy.setRetainSizeWhenHidden(keep);
   widget->setSizePolicy(policy);
 }
 
-// A column as wide as a date, or as its field's width in characters
-// (within bounds; short fields hold codes of capital letters), and never
-// narrower than its title.
-int ColumnWidth(const TFieldDef& field, const QFontMetrics& metrics) {
+// What a column must hold: a date, a phone number, or as many characters
+// as its field's width (within bounds; short fields hold codes of capital
+// letters). The grid makes it no narrower than its title.
+QString ColumnSample(const TFieldDef& field) {
+  if (field.type == TFieldType::ftDate)
+    return "00/00/0000";
+  // With its prefix and blanks, as the host keeps it.
+  if (field.name == "Telefono" || field.name == "Cellulare")
+    return "+39 0000 000 0000";
   QChar letter = field.width <= 16 ? QChar('N') : QChar('0');
-  QString sample = field.type == TFieldType::ftDate
-                       ? QString("00/00/0000")
-                       : QString(std::clamp(field.width, 4, 24), letter);
-  int title = metrics.horizontalAdvance(QString::fromStdString(field.name));
-  return std::max(metrics.horizontalAdvance(sample), title) + 16;
+  return QString(std::clamp(field.width, 4, 24), letter);
 }
 
 }  // namespace
@@ -123,11 +147,11 @@ MainWindow::MainWindow(QtDesktop* desktop, QWidget* parent) : QWidget(parent), d
       [this](TfrmDatiAmbulatorio& dialog) { return ShowDatiAmbulatorio(dialog, this); });
   setObjectName("Form1");
   setWindowIcon(QIcon(Logo(64)));
-  resize(kWidth, kHeight);
-  setMinimumSize(kMinimumWidth, kMinimumHeight);
   Build();
   Connect();
   Refresh();
+  FitMinimumToContents();
+  resize(QSize(kWidth, kHeight).expandedTo(minimumSize()));
   if (desktop_ != nullptr)
     desktop_->set_redraw([this] { Refresh(); });
   QCoreApplication::instance()->installEventFilter(this);
@@ -148,6 +172,8 @@ MainWindow::~MainWindow() {
 bool MainWindow::Start() {
   bool started = false;
   Handle([this, &started] { started = form_->FormCreate(); });
+  if (started)
+    Preferences().RestoreGeometry(*this);
   return started;
 }
 
@@ -217,14 +243,14 @@ void MainWindow::Build() {
   root->setContentsMargins(8, 8, 8, 8);
   root->addLayout(top);
   root->addWidget(BuildGrids(), 1);
+  root->addWidget(BuildStatusBar());
 }
 
 QWidget* MainWindow::BuildHeader() {
   TForm1& f = *form_;
   auto* header = new QWidget(this);
-  auto* logo = new QLabel(header);
+  auto* logo = new LogoView(56, header);
   logo->setObjectName("Image1");
-  logo->setPixmap(Logo(56));
 
   QLabel* dottore = Make<QLabel>(f.lbl_dottore, "lbl_dottore");
   dottore->setTextFormat(Qt::PlainText);
@@ -233,11 +259,16 @@ QWidget* MainWindow::BuildHeader() {
   campagna->setTextFormat(Qt::PlainText);
   SetBold(campagna);
 
+  // The labels name the pickers; "al" alone would say little to a screen reader.
+  QDateEdit* dal = MakeDate(f.edt_Dal, "edt_Dal");
+  QDateEdit* al = MakeDate(f.edt_Al, "edt_Al");
+  dal->setAccessibleName("Estrai le vaccinazioni dal");
+  al->setAccessibleName("Estrai le vaccinazioni al");
   auto* period = new QHBoxLayout;
-  period->addWidget(Make<QLabel>(f.Label1, "Label1"));
-  period->addWidget(MakeDate(f.edt_Dal, "edt_Dal"));
-  period->addWidget(Make<QLabel>(f.Label2, "Label2"));
-  period->addWidget(MakeDate(f.edt_Al, "edt_Al"));
+  period->addWidget(LabelOf(Make<QLabel>(f.Label1, "Label1"), dal));
+  period->addWidget(dal);
+  period->addWidget(LabelOf(Make<QLabel>(f.Label2, "Label2"), al));
+  period->addWidget(al);
   period->addStretch();
 
   auto* texts = new QVBoxLayout;
@@ -270,6 +301,7 @@ QWidget* MainWindow::BuildChoices() {
   }
 
   auto* panel = Make<QWidget>(f.panelvaccinatore, "panelvaccinatore");
+  KeepPlaceWhenHidden(panel, false);
   auto* executor = new QVBoxLayout(panel);
   executor->setContentsMargins(0, 0, 0, 0);
   executor->setSpacing(2);
@@ -282,14 +314,19 @@ QWidget* MainWindow::BuildChoices() {
   executor->addStretch();
 
   auto* coorti = Make<QGroupBox>(f.gb_coorti, "gb_coorti");
+  KeepPlaceWhenHidden(coorti, false);
   QLabel* hint = Make<QLabel>(f.lb_coorti, "lb_coorti");
   hint->setWordWrap(true);
   auto* cohorts = new QVBoxLayout(coorti);
   cohorts->setSpacing(3);
   cohorts->addWidget(hint);
-  cohorts->addWidget(MakeEdit(f.edt_coorte1, "edt_coorte1", &TForm1::edt_coorte1Change));
-  cohorts->addWidget(MakeEdit(f.edt_coorte2, "edt_coorte2", &TForm1::edt_coorte2Change));
-  coorti->setFixedWidth(170);
+  for (auto [control, name, changed, accessible] :
+       {std::tuple{&f.edt_coorte1, "edt_coorte1", &TForm1::edt_coorte1Change, "Prima coorte"},
+        std::tuple{&f.edt_coorte2, "edt_coorte2", &TForm1::edt_coorte2Change, "Seconda coorte"}}) {
+    QLineEdit* edit = MakeEdit(*control, name, changed);
+    edit->setAccessibleName(accessible);
+    cohorts->addWidget(edit);
+  }
 
   auto* layout = new QHBoxLayout(choices);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -306,6 +343,10 @@ QWidget* MainWindow::BuildButtons() {
   auto* grid = new QGridLayout(buttons);
   grid->setContentsMargins(0, 0, 0, 0);
   grid->setSpacing(4);
+  // A width of the column, not of the buttons: a button's own minimum would
+  // let the layout squeeze its caption.
+  grid->setColumnMinimumWidth(0, kButtonWidth);
+  grid->setColumnMinimumWidth(1, kButtonWidth);
   // The vaccination commands on the left, the eligible ones on the right,
   // each with its handler; a command keeps the window still while it runs
   // (TForm1::Run).
@@ -313,7 +354,7 @@ QWidget* MainWindow::BuildButtons() {
     TButton TMainWindowState::*button;
     const char* name;
     int row, column;
-    void (*click)(TForm1&);
+    std::optional<TCommandResult> (*click)(TForm1&);
   };
   constexpr Place kPlaces[] = {
       {&TMainWindowState::btn_Carica, "btn_Carica", 0, 0, Call<&TForm1::btn_CaricaClick>},
@@ -332,9 +373,9 @@ QWidget* MainWindow::BuildButtons() {
   };
   for (const Place& p : kPlaces) {
     auto* button = Make<QPushButton>(f.*p.button, p.name);
-    button->setFixedWidth(kButtonWidth);
     button->setAutoDefault(false);
-    OnClick(button, [this, click = p.click](bool) { click(*form_); });
+    OnClick(button,
+            [this, click = p.click, name = p.name](bool) { ShowResult(name, click(*form_)); });
     grid->addWidget(button, p.row, p.column);
   }
   return buttons;
@@ -351,18 +392,16 @@ QWidget* MainWindow::BuildGrids() {
 }
 
 QTableView* MainWindow::BuildGrid(TGrid& grid, TDataSet& table, const char* name) {
-  auto* view = new QTableView(this);
+  auto* view = new GridView(this);
   view->setObjectName(name);
+  view->setAccessibleName(&grid == &form_->GridVaccini ? "Vaccinazioni" : "Pazienti vaccinabili");
   auto* model = new TableModel(table, grid, view);
   view->setModel(model);
-  view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 6);
   view->verticalHeader()->setVisible(false);
-  view->horizontalHeader()->setSectionsClickable(true);
-  view->horizontalHeader()->setHighlightSections(false);
-  view->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                        QAbstractItemView::AnyKeyPressed);
-  for (int i = 0; i < table.FieldCount(); ++i)
-    view->setColumnWidth(i, ColumnWidth(table.Fields()[i], view->fontMetrics()));
+  QStringList samples;
+  for (const TFieldDef& field : table.Fields())
+    samples << ColumnSample(field);
+  view->SetColumnSamples(samples);
   grids_.push_back(Grid{&grid, view, model});
   return view;
 }
@@ -372,7 +411,10 @@ QTableView* MainWindow::BuildGrid(TGrid& grid, TDataSet& table, const char* name
 void MainWindow::Connect() {
   for (const Click& c : clicks_) {
     connect(c.widget, &QAbstractButton::clicked, this,
-            [this, handler = c.handler](bool checked) { Handle([&] { handler(checked); }); });
+            [this, widget = c.widget, handler = c.handler](bool checked) {
+              Handle([&] { handler(checked); });
+              ReturnFocus(widget);
+            });
   }
   // The cohort edits: the typed text is stored, then their change handler runs.
   for (const Edit& e : edits_) {
@@ -428,6 +470,72 @@ void MainWindow::DrawGrid(const Grid& grid) {
   }
 }
 
+// --- the status line, the focus and the minimum size ----------------------------
+
+QWidget* MainWindow::BuildStatusBar() {
+  status_ = new QStatusBar(this);
+  status_->setObjectName("StatusBar");
+  status_->setSizeGripEnabled(false);
+  return status_;
+}
+
+void MainWindow::ShowResult(const char* button, const std::optional<TCommandResult>& result) {
+  struct Kind {
+    const char* button;
+    CommandKind kind;
+  };
+  constexpr Kind kKinds[] = {
+      {"btn_Carica", CommandKind::kVaccinations},
+      {"btn_EstraiNoVax", CommandKind::kRefusals},
+      {"btn_vaccinabili", CommandKind::kEligible},
+  };
+  if (!result)
+    return;
+  CommandKind kind = CommandKind::kFiles;
+  for (const Kind& k : kKinds) {
+    if (std::strcmp(k.button, button) == 0)
+      kind = k.kind;
+  }
+  status_->showMessage(QString::fromStdString(StatusText(kind, *result)));
+}
+
+// A button is disabled while its command runs, and Qt moves the focus on to
+// the next control, for most commands "Esci": one Space after a run would
+// quit. The focus goes back to the control that was clicked.
+void MainWindow::ReturnFocus(QAbstractButton* clicked) {
+  if (isVisible() && clicked->isVisible() && clicked->isEnabled())
+    clicked->setFocus(Qt::OtherFocusReason);
+}
+
+// The cohorts' hint wraps on two lines, and is made as tall as they need:
+// the window's layout does not trade a wrapped label's width for height.
+void MainWindow::FitCohortHint() {
+  auto* hint = findChild<QLabel*>("lb_coorti");
+  QFontMetrics metrics = hint->fontMetrics();
+  int width = metrics.horizontalAdvance(hint->text()) / 2 + 4 * metrics.averageCharWidth();
+  if (hint->minimumWidth() != width)
+    hint->setFixedWidth(width);
+  int height = hint->heightForWidth(width);
+  if (hint->minimumHeight() != height)
+    hint->setMinimumHeight(height);
+}
+
+// The window is never smaller than its contents need (a longer caption at a
+// larger font, the cohorts shown), nor smaller than its designed minimum.
+void MainWindow::FitMinimumToContents() {
+  FitCohortHint();
+  QSize needed = layout()->totalMinimumSize().expandedTo(kMinimumSize);
+  if (minimumSize() != needed)
+    setMinimumSize(needed);
+}
+
+bool MainWindow::event(QEvent* event) {
+  bool handled = QWidget::event(event);
+  if (event->type() == QEvent::LayoutRequest && layout() != nullptr)
+    FitMinimumToContents();
+  return handled;
+}
+
 // --- a still window during a command ------------------------------------------
 
 void MainWindow::Handle(const std::function<void()>& handler) {
@@ -471,6 +579,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     return;
   }
   event->accept();
+  Preferences().SaveGeometry(*this);
   // Closing ends the program: the session logs out and its server ends now.
   form_->FormDestroy();
 }

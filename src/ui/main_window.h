@@ -2,6 +2,14 @@
 // TForm1, drawn from its state, with the user's actions forwarded to its
 // handlers.
 //
+// After a click the keyboard focus is back on the clicked control (a
+// command disables its button while it runs, and Qt moves the focus on),
+// and the status line at the bottom says what the command returned. The
+// window's minimum size is what its layout needs, never less than the
+// designed 850 x 350; hidden boxes (the cohorts) take no room. Its size and
+// position are the user's preferences (ui/preferences.h), restored at the
+// start and kept at the close.
+//
 // Binding (one place each):
 //   Build    makes the widgets, each named after its control, and lays them
 //            out: the logo at the top left, the period, the kind group
@@ -28,6 +36,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -36,6 +45,7 @@
 class QAbstractButton;
 class QDateEdit;
 class QLineEdit;
+class QStatusBar;
 class QTableView;
 
 namespace ui {
@@ -71,6 +81,7 @@ class MainWindow : public QWidget {
  protected:
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  bool event(QEvent* event) override;
 
  private:
   struct Grid {
@@ -99,6 +110,12 @@ class MainWindow : public QWidget {
   QTableView* BuildGrid(TGrid& grid, TDataSet& table, const char* name);
   void Connect();
   void DrawGrid(const Grid& grid);
+  // The status line says what the command of `button` did.
+  QWidget* BuildStatusBar();
+  void ShowResult(const char* button, const std::optional<TCommandResult>& result);
+  void ReturnFocus(QAbstractButton* clicked);
+  void FitCohortHint();
+  void FitMinimumToContents();
 
   // Makes a widget for a control, named after it, and remembers the pair.
   template <class Widget>
@@ -124,6 +141,7 @@ class MainWindow : public QWidget {
   std::vector<std::pair<TDatePicker*, QDateEdit*>> dates_;
   std::vector<Grid> grids_;
   std::vector<Click> clicks_;
+  QStatusBar* status_ = nullptr;
 };
 
 }  // namespace ui

@@ -10,6 +10,7 @@
 #include "ui/logo.h"
 #include "ui/main_window.h"
 #include "ui/qt_desktop.h"
+#include "ui/translations.h"
 
 namespace ui {
 namespace {
@@ -69,6 +70,7 @@ int RunProgram(int& argc, char** argv, const StartupProbe* probe) {
   // The window system matches the windows to the menu entry by this name.
   QGuiApplication::setDesktopFileName(VACCINAZIONI_APP_ID);
   QApplication::setWindowIcon(QIcon(Logo(64)));
+  InstallItalianTranslations();
   QtDesktop desktop;
   if (probe != nullptr) {
     auto* watch = new StartupWatch(*probe);

@@ -3,10 +3,13 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QUrl>
 
 #include <utility>
+
+#include "ui/preferences.h"
 
 namespace ui {
 namespace {
@@ -96,7 +99,11 @@ int QtDesktop::message_box(const std::string& text, const std::string& caption, 
 }
 
 std::optional<std::string> QtDesktop::file_dialog(const platform::FileDialogRequest& request) {
-  QFileDialog dialog(OwnerWindow(), Q(request.title), Q(request.initial_directory));
+  // It opens where the user last saved a file of its kind, whatever folder
+  // the command proposes: the commands propose the current directory.
+  Preferences preferences;
+  QString kind = FileKind(request.filters.empty() ? QString() : Q(request.filters[0].pattern));
+  QFileDialog dialog(OwnerWindow(), Q(request.title), preferences.FolderFor(kind));
   dialog.setAcceptMode(request.open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
   dialog.setFileMode(request.open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
   QStringList filters;
@@ -107,14 +114,17 @@ std::optional<std::string> QtDesktop::file_dialog(const platform::FileDialogRequ
   // No default suffix, whatever request.default_extension holds: the commands
   // add the extension themselves where they want one.
   if (!request.file_name.empty())
-    dialog.selectFile(Q(request.file_name));
+    dialog.selectFile(QFileInfo(Q(request.file_name)).fileName());
   bool busy = wait_cursor_;
   set_wait_cursor(false);
   bool chosen = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
   set_wait_cursor(busy);
   if (!chosen)
     return std::nullopt;
-  return dialog.selectedFiles().constFirst().toStdString();
+  QString file = dialog.selectedFiles().constFirst();
+  if (!request.open)
+    preferences.RememberFolderOf(kind, file);
+  return file.toStdString();
 }
 
 void QtDesktop::set_wait_cursor(bool busy) {

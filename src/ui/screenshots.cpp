@@ -132,6 +132,30 @@ void TakePracticeDialog(Pictures& pictures, MainWindow& window) {
   }
 }
 
+// The main window at the larger font sizes a doctor may choose, with the
+// pneumococcal kind (the cohorts shown: the widest choices) after
+// "Estrai", at the window's size and at its minimum size:
+// "main-window-10pt.png", "main-window-10pt-minimum-size.png", ...
+void TakeFontSizes(Pictures& pictures, MainWindow& window) {
+  const QFont before = QApplication::font();
+  QSize size = window.size();
+  for (int points : {10, 12}) {
+    QFont font = before;
+    font.setPointSize(points);
+    QApplication::setFont(font);
+    window.findChild<QAbstractButton*>("chk_pneumococco")->click();
+    window.findChild<QAbstractButton*>("btn_Carica")->click();
+    QCoreApplication::processEvents();
+    std::string name = "main-window-" + std::to_string(points) + "pt";
+    window.resize(size);
+    pictures.Take(&window, name);
+    window.resize(window.minimumSize());
+    pictures.Take(&window, name + "-minimum-size");
+  }
+  QApplication::setFont(before);
+  window.resize(size);
+}
+
 }  // namespace
 
 std::vector<std::string> WriteScreenshots(QtDesktop& desktop, const std::string& directory,
@@ -148,6 +172,7 @@ std::vector<std::string> WriteScreenshots(QtDesktop& desktop, const std::string&
   TakeExtraction(pictures, window);
   TakeEligible(pictures, window);
   TakePracticeDialog(pictures, window);
+  TakeFontSizes(pictures, window);
   window.close();
   return pictures.written();
 }

@@ -2,6 +2,8 @@
 // DIR, logged in as the user the login dialog proposes. Without a platform
 // named in QT_QPA_PLATFORM it draws offscreen.
 #include <QApplication>
+#include <QSettings>
+#include <QTemporaryDir>
 
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +11,7 @@
 
 #include "ui/qt_desktop.h"
 #include "ui/screenshots.h"
+#include "ui/translations.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {
@@ -18,7 +21,11 @@ int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   std::string directory = argv[1];
   std::string password = argv[2];
+  // The user's preferences stay untouched: a folder of its own, gone at the end.
+  QTemporaryDir preferences;
+  QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, preferences.path());
   QApplication application(argc, argv);
+  ui::InstallItalianTranslations();
   ui::QtDesktop desktop;
   try {
     for (const std::string& file : ui::WriteScreenshots(desktop, directory, password))

@@ -4,6 +4,9 @@
 // "<event> <nanoseconds>" on the monotonic clock, which every process of the
 // machine shares: the start-up benchmark compares them with the moment it
 // started the process, and the tests read what happened.
+#include <QSettings>
+#include <QTemporaryDir>
+
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -24,6 +27,9 @@ int main(int argc, char** argv) {
     std::printf("%s %lld\n", event, static_cast<long long>(std::chrono::nanoseconds(now).count()));
     std::fflush(stdout);
   };
+  // The user's preferences stay untouched: a folder of its own, gone at the end.
+  QTemporaryDir preferences;
+  QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, preferences.path());
   int qt_argc = 1;  // the probe's own argument is no Qt option
   return ui::RunProgram(qt_argc, argv, &probe);
 }

@@ -387,6 +387,21 @@ TEST(DataSetTest, RevisionGrowsAtEveryChange) {
   EXPECT_FALSE(grew()) << "refused edit";
 }
 
+// Only emptying the table starts a new filling: a grid forgets what it knew
+// of the rows before (their edits), even when new rows stand where they stood.
+TEST(DataSetTest, GenerationGrowsOnlyWhenTheRowsAreDeleted) {
+  TDataSet table = SmallTable();
+  std::uint64_t first = table.Generation();
+  Add(table, "a", "A");
+  table.SetText(0, "Nota", "x");
+  table.SetIndexFieldNames("Nome");
+  table.SetFiltered(true);
+  EXPECT_EQ(table.Generation(), first);
+  table.Clear();
+  Add(table, "a", "A");
+  EXPECT_GT(table.Generation(), first);
+}
+
 // Appends and edits one at a time keep the view exactly as a full rebuild
 // gives it: the accepted rows, stably sorted by the keys. The reference is a
 // plain list of the rows in the order of addition, sorted with std::stable_sort.

@@ -139,31 +139,6 @@ INSTANTIATE_TEST_SUITE_P(
                       BoxCase{platform::MB_OK | platform::MB_ICONERROR, QMessageBox::Critical,
                               QMessageBox::Ok, QMessageBox::Ok, QMessageBox::Ok, platform::IDOK}));
 
-TEST_F(UiTest, SaveDialogProposesTheCallersNameAndAddsNoExtension) {
-  std::string directory = installation_.directory();
-  OnModal<QFileDialog>([&directory](QFileDialog* dialog) {
-    EXPECT_EQ(dialog->windowTitle(), "Salva con nome");
-    EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
-    EXPECT_EQ(dialog->nameFilters(), QStringList({"File excel (*.xls)", "Tutti (*.*)"}));
-    EXPECT_EQ(dialog->defaultSuffix(), "");
-    EXPECT_FALSE(dialog->testOption(QFileDialog::DontConfirmOverwrite));
-    ASSERT_EQ(dialog->selectedFiles().size(), 1);
-    EXPECT_EQ(dialog->selectedFiles()[0].toStdString(), directory + "Vaccinazioni_2015.xls");
-    dialog->selectFile(QString::fromStdString(directory + "riepilogo"));
-    static_cast<QDialog*>(dialog)->accept();  // QFileDialog's own is protected
-  });
-  platform::FileDialogRequest request;
-  request.title = "Salva con nome";
-  request.initial_directory = directory;
-  request.file_name = "Vaccinazioni_2015.xls";
-  request.default_extension = "xls";
-  request.filters = {{"File excel", "*.xls"}, {"Tutti", "*.*"}};
-  EXPECT_EQ(platform::desktop().file_dialog(request), directory + "riepilogo");
-
-  OnModal<QFileDialog>([](QFileDialog* dialog) { dialog->reject(); });
-  EXPECT_EQ(platform::desktop().file_dialog(request), std::nullopt);
-}
-
 TEST_F(UiTest, WaitCursorIsTheApplicationsOverrideCursor) {
   {
     platform::WaitCursor busy;

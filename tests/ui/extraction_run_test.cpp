@@ -1,10 +1,12 @@
-// "Estrai" through the window on a small practice: the button's progress
-// caption is painted as the run goes, and a kind click and a close request
-// made while it runs change nothing.
+// "Estrai" and "Vaccinabili" through the window on a small practice: the
+// button's progress caption is painted as the run goes, and a kind click and
+// a close request made while it runs change nothing; afterwards the status
+// line says what the run did and the keyboard focus is back on the button.
 #include <QApplication>
 #include <QDateEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStatusBar>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -83,6 +85,35 @@ TEST_F(ExtractionUi, EstraiPaintsItsProgressAndTakesNoInputUntilItEnds) {
   EXPECT_GT(form().ClientDSVaccini.RecordCount(), 0);
   EXPECT_EQ(widget<QTableView>("GridVaccini")->model()->rowCount(),
             form().ClientDSVaccini.RecordCount());
+}
+
+struct RunCase {
+  const char* button;
+  const char* rows;  // what the status line says after the count
+  const TDataSet TMainWindowState::*table;
+};
+
+TEST_F(ExtractionUi, AfterARunTheStatusSaysWhatItDidAndTheFocusIsOnItsButton) {
+  ASSERT_TRUE(start(practice::kPassword));
+  window().activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+  window().findChild<QDateEdit*>("edt_Dal")->setDate(QDate(2015, 9, 1));
+  window().findChild<QDateEdit*>("edt_Al")->setDate(QDate(2016, 1, 31));
+  for (const RunCase& c :
+       {RunCase{"btn_Carica", "vaccinazioni estratte", &TMainWindowState::ClientDSVaccini},
+        RunCase{"btn_vaccinabili", "pazienti vaccinabili", &TMainWindowState::PazientiDS}}) {
+    auto* button = widget<QPushButton>(c.button);
+    QTest::mouseClick(button, Qt::LeftButton);
+    int rows = (form().*c.table).TotalRowCount();
+    ASSERT_GT(rows, 1) << c.button;
+    EXPECT_EQ(widget<QStatusBar>("StatusBar")->currentMessage().toStdString(),
+              std::to_string(rows) + " " + c.rows);
+    EXPECT_EQ(QApplication::focusWidget(), button) << c.button;
+    // Space presses the button that ran, not "Esci": the window stays.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_TRUE(window().isVisible()) << c.button;
+    EXPECT_EQ((form().*c.table).TotalRowCount(), rows) << c.button;
+  }
 }
 
 }  // namespace

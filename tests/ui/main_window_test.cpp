@@ -9,12 +9,15 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
+#include <QToolTip>
 
 #include <cerrno>
 #include <set>
@@ -24,6 +27,7 @@
 
 #include "platform/desktop.h"
 #include "session/formLogin.h"
+#include "ui/grid_view.h"
 #include "ui/login_dialog.h"
 #include "ui/ui_fixture.h"
 
@@ -127,11 +131,18 @@ TEST_F(MainWindowUi, RefusedLoginKeepsTheDialogOpenForAnotherAttempt) {
     OnModal<QMessageBox>([&refusal, dialog](QMessageBox* box) {
       refusal = box->text().toStdString();
       box->button(QMessageBox::Ok)->click();
-      // Still open, with its texts: now the right password.
-      EXPECT_TRUE(dialog->isVisible());
-      EXPECT_EQ(dialog->findChild<QLineEdit*>("editUtente")->text(), "rossi");
-      dialog->findChild<QLineEdit*>("editPassword")->setText(ui_test::kPassword);
-      dialog->findChild<QPushButton*>("btnOK")->click();
+      // Once the refusal is handled: still open, with its texts, the old
+      // password selected, so the one typed now replaces it.
+      QTimer::singleShot(0, dialog, [dialog] {
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_EQ(dialog->findChild<QLineEdit*>("editUtente")->text(), "rossi");
+        auto* password = dialog->findChild<QLineEdit*>("editPassword");
+        EXPECT_EQ(dialog->focusWidget(), password);
+        EXPECT_EQ(password->selectedText(), "sbagliata");
+        QTest::keyClicks(password, ui_test::kPassword);
+        EXPECT_EQ(password->text(), ui_test::kPassword);
+        dialog->findChild<QPushButton*>("btnOK")->click();
+      });
     });
     dialog->findChild<QPushButton*>("btnOK")->click();
   });
@@ -144,7 +155,9 @@ TEST_F(MainWindowUi, StartsWithItsCaptionSizeAndControls) {
   ASSERT_TRUE(start());
   EXPECT_EQ(window().windowTitle(), "Vaccinazioni");
   EXPECT_EQ(window().size(), QSize(936, 573));
-  EXPECT_EQ(window().minimumSize(), QSize(850, 350));
+  // At least 850 x 350, more when the contents need it.
+  EXPECT_EQ(window().minimumSize(),
+            window().layout()->totalMinimumSize().expandedTo(QSize(850, 350)));
   EXPECT_EQ(widget<QLabel>("lbl_dottore")->text(),
             "Vaccinazioni eseguite da Rossi Mario cf: RSSMRA60A01G482X");
   EXPECT_EQ(widget<QLabel>("lbl_campagna")->text(), "Campagna vaccinale 2015");
@@ -324,6 +337,163 @@ TEST_F(MainWindowUi, AnEditInTheGridReachesTheTable) {
   EXPECT_FALSE(model->flags(model->index(0, cognome)) & Qt::ItemIsEditable);
   EXPECT_FALSE(model->setData(model->index(0, cognome), "Rossi"));
   EXPECT_EQ(form().ClientDSVaccini.Text(0, "Cognome"), "Verdi");
+}
+
+// A grid after a run with two vaccinations, the cell of a field current.
+class GridUi : public MainWindowUi {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(start());
+    form().SelectView(true);
+    add_vaccination("Verdi", "A01");
+    add_vaccination("Abate", "B02");
+    form().VaccinationRunEnded(true);
+    window().Refresh();
+    grid_ = widget<QTableView>("GridVaccini");
+    grid_->setFocus();
+  }
+
+  int field(const char* name) { return form().ClientDSVaccini.FieldIndex(name); }
+  QModelIndex cell(int row, const char* name) { return grid_->model()->index(row, field(name)); }
+  int row_of(const char* cognome) {
+    for (int i = 0; i < form().ClientDSVaccini.RecordCount(); ++i) {
+      if (form().ClientDSVaccini.Text(i, "Cognome") == cognome)
+        return i;
+    }
+    return -1;
+  }
+  bool marked(int row, const char* name) {
+    QModelIndex index = cell(row, name);
+    return index.data(Qt::FontRole).value<QFont>().italic() &&
+           index.data(Qt::BackgroundRole).isValid();
+  }
+  // Edits a cell as a user does: F2, a new text, Enter.
+  void type_into(int row, const char* name, const QString& text) {
+    grid_->setCurrentIndex(cell(row, name));
+    QTest::keyClick(grid_, Qt::Key_F2);
+    QLineEdit* edit = editor();
+    ASSERT_NE(edit, nullptr);
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+    QTest::keyClick(edit, Qt::Key_Return);
+    QCoreApplication::processEvents();  // the delegate commits after the key
+  }
+  void undo() { QTest::keyClick(grid_, Qt::Key_Z, Qt::ControlModifier); }
+  QLineEdit* editor() {
+    for (auto* edit : grid_->viewport()->findChildren<QLineEdit*>()) {
+      if (edit->isVisible())
+        return edit;
+    }
+    return nullptr;
+  }
+
+  QTableView* grid_ = nullptr;
+};
+
+struct EditKey {
+  Qt::Key key;
+  const char* text;  // what a typed character would insert
+  bool edits;
+};
+
+TEST_F(GridUi, OnlyF2EnterAndADoubleClickStartAnEdit) {
+  for (const EditKey& k : {EditKey{Qt::Key_B, "B", false}, EditKey{Qt::Key_1, "1", false},
+                           EditKey{Qt::Key_Space, " ", false}, EditKey{Qt::Key_F2, "", true},
+                           EditKey{Qt::Key_Return, "", true}, EditKey{Qt::Key_Enter, "", true}}) {
+    grid_->setCurrentIndex(cell(0, "Categoria"));
+    QTest::keyClick(grid_, k.key, Qt::NoModifier);
+    EXPECT_EQ(editor() != nullptr, k.edits) << k.text;
+    if (editor() != nullptr)
+      QTest::keyClick(editor(), Qt::Key_Escape);
+    EXPECT_EQ(form().ClientDSVaccini.Text(0, "Categoria"), "A01") << k.text;
+  }
+  grid_->scrollTo(cell(0, "Categoria"));
+  QPoint centre = grid_->visualRect(cell(0, "Categoria")).center();
+  QTest::mouseClick(grid_->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
+  QTest::mouseDClick(grid_->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
+  EXPECT_NE(editor(), nullptr);
+}
+
+TEST_F(GridUi, AnEditIsMarkedAndCtrlZPutsBackTheValueBeforeIt) {
+  type_into(row_of("Verdi"), "Categoria", "Z99");
+  type_into(row_of("Verdi"), "Nota", "vit D");
+  EXPECT_EQ(form().ClientDSVaccini.Text(row_of("Verdi"), "Categoria"), "Z99");
+  EXPECT_TRUE(marked(row_of("Verdi"), "Categoria"));
+  EXPECT_TRUE(marked(row_of("Verdi"), "Nota"));
+  EXPECT_FALSE(marked(row_of("Abate"), "Categoria"));
+  EXPECT_FALSE(marked(row_of("Verdi"), "Farmaco"));
+
+  // Re-sorted by a title click, the edited row moves; the undo follows it.
+  click_title(grid_, field("Categoria"));
+  EXPECT_EQ(row_of("Verdi"), 1);
+  undo();
+  EXPECT_EQ(form().ClientDSVaccini.Text(row_of("Verdi"), "Nota"), "");
+  EXPECT_FALSE(marked(row_of("Verdi"), "Nota"));
+  EXPECT_TRUE(marked(row_of("Verdi"), "Categoria"));
+  undo();
+  EXPECT_EQ(form().ClientDSVaccini.Text(row_of("Verdi"), "Categoria"), "A01");
+  EXPECT_FALSE(marked(row_of("Verdi"), "Categoria"));
+  undo();  // nothing left to undo
+  EXPECT_EQ(form().ClientDSVaccini.Text(row_of("Verdi"), "Categoria"), "A01");
+  EXPECT_EQ(form().ClientDSVaccini.Text(row_of("Abate"), "Categoria"), "B02");
+}
+
+TEST_F(GridUi, EditsOfAnEarlierFillingAreNeitherMarkedNorUndone) {
+  type_into(row_of("Verdi"), "Categoria", "Z99");
+  // A change of kind empties the table; the next run fills it again.
+  QTest::mouseClick(widget<QRadioButton>("chk_zoster"), Qt::LeftButton, Qt::NoModifier,
+                    QPoint(4, 4));
+  form().SelectView(true);
+  add_vaccination("Verdi", "C03");
+  form().VaccinationRunEnded(true);
+  window().Refresh();
+  EXPECT_FALSE(marked(0, "Categoria"));
+  grid_->setFocus();
+  undo();
+  EXPECT_EQ(form().ClientDSVaccini.Text(0, "Categoria"), "C03");
+}
+
+TEST_F(GridUi, ATitleClickSortsWithoutSelectingTheColumn) {
+  click_title(grid_, field("Cognome"));
+  EXPECT_EQ(form().ClientDSVaccini.Text(0, "Cognome"), "Abate");
+  EXPECT_TRUE(grid_->selectionModel()->selectedIndexes().isEmpty());
+}
+
+TEST_F(GridUi, TheBoldTitleGoesWhenAReportOrdersTheTableOtherwise) {
+  click_title(grid_, field("Cognome"));
+  QAbstractItemModel* model = grid_->model();
+  auto bold = [&] {
+    return model->headerData(field("Cognome"), Qt::Horizontal, Qt::FontRole).value<QFont>().bold();
+  };
+  EXPECT_TRUE(bold());
+  // As the summary and the workbooks do, to walk the rows by group.
+  form().ClientDSVaccini.SetIndexName("ClientDSVacciniIndex2");
+  window().Refresh();
+  EXPECT_FALSE(bold());
+}
+
+TEST_F(GridUi, ACutTextShowsInFullAsItsTooltipAndPhoneNumbersFit) {
+  TDataSet& table = form().ClientDSVaccini;
+  std::string note = "Vaccino somministrato in ambulatorio, paziente informato";
+  table.SetText(0, "Nota", note);
+  table.SetText(0, "Telefono", "+39 0861 245 7780");
+  table.SetText(0, "Cellulare", "+39 347 123 4567");
+  window().Refresh();
+  auto* view = static_cast<ui::GridView*>(grid_);
+  EXPECT_FALSE(view->IsCut(cell(0, "Telefono")));
+  EXPECT_FALSE(view->IsCut(cell(0, "Cellulare")));
+  ASSERT_TRUE(view->IsCut(cell(0, "Nota")));
+
+  // A text that fits has none (before any tooltip was shown: Qt hides one late).
+  for (auto [name, tip] :
+       {std::pair{"Cognome", QString()}, std::pair{"Nota", QString::fromStdString(note)}}) {
+    grid_->scrollTo(cell(0, name));
+    QPoint at = grid_->visualRect(cell(0, name)).center();
+    QHelpEvent help(QEvent::ToolTip, at, grid_->viewport()->mapToGlobal(at));
+    QCoreApplication::sendEvent(grid_->viewport(), &help);
+    EXPECT_EQ(QToolTip::isVisible() ? QToolTip::text() : QString(), tip) << name;
+  }
+  QToolTip::hideText();
 }
 
 // --- a still window during a command --------------------------------------------

@@ -2,6 +2,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSettings>
 
 #include "platform/clock.h"
 #include "ui/login_dialog.h"
@@ -9,6 +10,7 @@
 namespace ui_test {
 
 UiTest::UiTest(bool with_doctor) {
+  QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, preferences_.path());
   installation_.install_from_build("zorvapat.exe");
   installation_.install_from_build("ridodove.dll");
   installation_.set_registry_value("SOFTWARE\\Brelloni", "ultimo_utente", "rossi");

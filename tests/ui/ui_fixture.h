@@ -1,13 +1,15 @@
 // The Qt windows on the offscreen platform, against the host server on a
 // small database: the Qt desktop installed, a fixed clock, the doctor
-// "rossi" (titolare, region "130") proposed by the login dialog, and helpers
-// that play the user at a modal dialog.
+// "rossi" (titolare, region "130") proposed by the login dialog, the user's
+// preferences in a folder of the test's own, and helpers that play the user
+// at a modal dialog.
 #ifndef VACCINAZIONI_TESTS_UI_UI_FIXTURE_H_
 #define VACCINAZIONI_TESTS_UI_UI_FIXTURE_H_
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
 
@@ -66,6 +68,7 @@ class UiTest : public ::testing::Test {
   // Appends a vaccination row to the window's table and redraws.
   void add_vaccination(const std::string& cognome, const std::string& categoria);
 
+  QTemporaryDir preferences_;  // the user's QSettings file
   test_support::TestInstallation installation_;
   host_fixture::HostDatabase db_{host_fixture::database_file(installation_.directory())};
   ui::QtDesktop desktop_;

@@ -328,6 +328,7 @@ QWidget* MainWindow::BuildButtons() {
        Call<&TForm1::btn_StampaVaccinabiliClick>},
       {&TMainWindowState::btn_Salva_Vaccinabili, "btn_Salva_Vaccinabili", 2, 1,
        Call<&TForm1::btn_Salva_VaccinabiliClick>},
+      {&TMainWindowState::btn_Copertura, "btn_Copertura", 3, 1, Call<&TForm1::btn_CoperturaClick>},
       {&TMainWindowState::btn_Esci, "btn_Esci", 4, 1, Call<&TForm1::btn_EsciClick>},
   };
   for (const Place& p : kPlaces) {

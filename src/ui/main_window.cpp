@@ -24,6 +24,7 @@
 #include "platform/desktop.h"
 #include "session/formLogin.h"
 #include "ui/ambulatorio_dialog.h"
+#include "ui/coverage_window.h"
 #include "ui/draw.h"
 #include "ui/login_dialog.h"
 #include "ui/logo.h"
@@ -121,6 +122,7 @@ MainWindow::MainWindow(QtDesktop* desktop, QWidget* parent) : QWidget(parent), d
   });
   form_->SetPracticeDialog(
       [this](TfrmDatiAmbulatorio& dialog) { return ShowDatiAmbulatorio(dialog, this); });
+  form_->SetCoverageWindow([this](TForm1& form) { return ShowCoverageWindow(form, this); });
   setObjectName("Form1");
   setWindowIcon(QIcon(Logo(64)));
   resize(kWidth, kHeight);

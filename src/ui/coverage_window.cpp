@@ -10,6 +10,7 @@
 #include <QHeaderView>
 #include <QIntValidator>
 #include <QLabel>
+#include <QLegendMarker>
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QPushButton>
@@ -19,6 +20,7 @@
 #include <QVBoxLayout>
 #include <QValueAxis>
 
+#include <cmath>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -38,8 +40,8 @@ namespace {
 using coverage::Figures;
 using coverage::Level;
 
-constexpr int kWidth = 1180;
-constexpr int kHeight = 800;
+constexpr int kWidth = 1280;
+constexpr int kHeight = 820;
 
 // The colour of each level, strong for the chart's bars and pale for the
 // table's cells.
@@ -63,10 +65,11 @@ const QColor kOptimalLine(0x2e, 0x7d, 0x32);
 const char* const kTableTitles[] = {"Gruppo", "Vaccinabili", "Vaccinati", "Copertura",
                                     "Mancanti al minimo"};
 
-// The columns of the call list; the last holds the refusal's date.
-const char* const kCallTitles[] = {"Nr.",       "Codice fiscale", "Cognome",  "Nome",      "Età",
-                                   "Cat",       "Fascia",         "Telefono", "Cellulare", "E-mail",
-                                   "Indirizzo", "Rifiuto del"};
+// The columns of the call list. The refusal's date comes before the long
+// texts, so that it is seen without scrolling.
+const char* const kCallTitles[] = {
+    "Nr.",    "Codice fiscale", "Cognome",   "Nome",        "Età",    "Cat",
+    "Fascia", "Telefono",       "Cellulare", "Rifiuto del", "E-mail", "Indirizzo"};
 
 QString Q(const std::string& text) {
   return QString::fromStdString(text);
@@ -75,6 +78,9 @@ QString Q(const std::string& text) {
 QString Percent(int value) {
   return QString::number(value) + "%";
 }
+
+// The heading row of the bands in the coverage table.
+constexpr const char* kBandsHeading = "Per fascia d'età";
 
 // A row of the coverage table, and the name of its bar in the chart.
 struct Group {
@@ -86,15 +92,25 @@ struct Group {
 
 std::vector<Group> GroupsOf(const coverage::Coverage& c) {
   std::vector<Group> groups;
-  for (const Figures& f : c.categories) {
-    QString cat = "Cat. " + Q(f.code);
-    groups.push_back({&f, cat + " - " + Q(f.label), cat, false});
-  }
+  for (const Figures& f : c.categories)
+    groups.push_back({&f, Q(f.code) + " – " + Q(f.label), "Cat. " + Q(f.code), false});
   groups.push_back({&c.total, Q(c.total.label), Q(c.total.label), true});
-  groups.push_back({&c.over_65, Q(c.over_65.label), "65 e oltre", true});
+  groups.push_back({&c.over_65, Q(c.over_65.label), QString::fromUtf8("≥ 65"), true});
   for (const Figures& f : c.bands)
-    groups.push_back({&f, "Fascia " + Q(f.label), QString(), false});
+    groups.push_back({&f, Q(f.label), QString(), false});
   return groups;
+}
+
+// A row across the whole table, in bold on grey, that heads what follows.
+void SetHeadingRow(QTableWidget* table, int row, const QString& text) {
+  auto* item = new QTableWidgetItem(text);
+  item->setFlags(Qt::ItemIsEnabled);
+  QFont font = item->font();
+  font.setBold(true);
+  item->setFont(font);
+  item->setBackground(QColor(0xe4, 0xe8, 0xee));
+  table->setItem(row, 0, item);
+  table->setSpan(row, 0, 1, table->columnCount());
 }
 
 const LevelLook* LookOf(Level level) {
@@ -219,14 +235,17 @@ QWidget* CoverageWindow::BuildTargets() {
 QWidget* CoverageWindow::BuildFigures() {
   auto* area = new QWidget(this);
   table_ = MakeTable(area, "tbl_copertura", kTableTitles, std::size(kTableTitles));
-  table_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
-  for (int i = 1; i < table_->columnCount(); ++i)
-    table_->horizontalHeader()->setSectionResizeMode(i, QHeaderView::ResizeToContents);
+  table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  table_->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
 
   auto* chart = new QChart;
   chart->setTitle("Copertura per categoria");
   chart->legend()->setAlignment(Qt::AlignBottom);
-  chart->setMargins(QMargins(4, 4, 4, 4));
+  // Room on the right for the names of the target lines.
+  chart->setMargins(QMargins(4, 4, 56, 4));
+  // Numbers with the decimal comma.
+  chart->setLocale(QLocale(QLocale::Italian, QLocale::Italy));
+  chart->setLocalizeNumbers(true);
   chart_ = new QChartView(chart, area);
   chart_->setObjectName("chart_copertura");
   chart_->setRenderHint(QPainter::Antialiasing);
@@ -234,8 +253,8 @@ QWidget* CoverageWindow::BuildFigures() {
 
   auto* layout = new QHBoxLayout(area);
   layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(table_, 11);
-  layout->addWidget(chart_, 9);
+  layout->addWidget(table_);
+  layout->addWidget(chart_, 1);
   return area;
 }
 
@@ -324,27 +343,31 @@ void CoverageWindow::Show(const coverage::Targets& targets) {
 void CoverageWindow::DrawTable() {
   const coverage::Targets& targets = figures_.targets;
   std::vector<Group> groups = GroupsOf(figures_);
-  table_->setRowCount(static_cast<int>(groups.size()));
+  table_->clearSpans();
+  table_->setRowCount(static_cast<int>(groups.size()) + (figures_.bands.empty() ? 0 : 1));
   int row = 0;
   for (const Group& g : groups) {
     const Figures& f = *g.figures;
+    if (!figures_.bands.empty() && &f == &figures_.bands.front())
+      SetHeadingRow(table_, row++, QString::fromUtf8(kBandsHeading));
     table_->setItem(row, 0, Cell(g.name, false, g.bold));
     table_->setItem(row, 1, Cell(QString::number(f.eligible), true, g.bold));
     table_->setItem(row, 2, Cell(QString::number(f.vaccinated), true, g.bold));
-    QTableWidgetItem* percent = Cell(Q(f.PercentText()), true, g.bold);
+    QString shown = f.eligible == 0 ? QString::fromUtf8("–") : Q(f.PercentText());
+    QTableWidgetItem* percent = Cell(shown, true, g.bold);
     if (const LevelLook* look = LookOf(f.LevelOf(targets))) {
       percent->setBackground(look->cell);
       percent->setToolTip(look->name);
     }
     table_->setItem(row, 3, percent);
-    QString missing = f.eligible == 0 ? QString() : QString::number(f.ToMinimum(targets));
-    table_->setItem(row, 4, Cell(missing, true, g.bold));
+    table_->setItem(row, 4, Cell(QString::number(f.ToMinimum(targets)), true, g.bold));
     ++row;
   }
 }
 
 // One stacked set per level: each bar has its value in the set of its
-// level only, so that the bar takes that level's colour.
+// level only, so that the bar takes that level's colour. The legend names
+// the levels; each target line is named at its right end.
 void CoverageWindow::DrawChart() {
   QChart* chart = chart_->chart();
   chart->removeAllSeries();
@@ -363,11 +386,16 @@ void CoverageWindow::DrawChart() {
     set->setBorderColor(look.bar);
     for (const Group& g : groups) {
       bool mine = g.figures->LevelOf(figures_.targets) == look.level;
-      *set << (mine ? g.figures->Percent() : 0.0);
+      // To one decimal, as the table shows it.
+      *set << (mine ? std::round(g.figures->Percent() * 10) / 10 : 0.0);
     }
     bars->append(set);
   }
   bars->setBarWidth(0.6);
+  bars->setLabelsVisible(true);
+  bars->setLabelsPosition(QAbstractBarSeries::LabelsInsideEnd);
+  bars->setLabelsFormat("@value%");
+  bars->setLabelsPrecision(3);
   chart->addSeries(bars);
 
   auto* x = new QBarCategoryAxis;
@@ -375,7 +403,7 @@ void CoverageWindow::DrawChart() {
   auto* y = new QValueAxis;
   y->setRange(0, 100);
   y->setTickCount(6);
-  y->setLabelFormat("%d%%");
+  y->setLabelFormat("%.0f%%");
   chart->addAxis(x, Qt::AlignBottom);
   chart->addAxis(y, Qt::AlignLeft);
   bars->attachAxis(x);
@@ -385,19 +413,26 @@ void CoverageWindow::DrawChart() {
   const double left = -0.5;
   const double right = static_cast<double>(groups.size()) - 0.5;
   for (auto [value, name, colour] :
-       {std::tuple{figures_.targets.minimum, "Obiettivo minimo", kMinimumLine},
-        std::tuple{figures_.targets.optimal, "Obiettivo ottimale", kOptimalLine}}) {
+       {std::tuple{figures_.targets.minimum, "minimo", kMinimumLine},
+        std::tuple{figures_.targets.optimal, "ottimale", kOptimalLine}}) {
     auto* line = new QLineSeries;
-    line->setName(QString(name) + " " + Percent(value));
+    line->setName(name);
     line->append(left, value);
     line->append(right, value);
     QPen pen(colour);
     pen.setWidth(2);
     pen.setStyle(Qt::DashLine);
     line->setPen(pen);
+    line->setPointLabelsVisible(true);
+    line->setPointLabelsFormat(QString(name) + " " + Percent(value));
+    line->setPointLabelsColor(colour);
+    line->setPointLabelsClipping(false);
+    line->setPointConfiguration(0, QXYSeries::PointConfiguration::LabelVisibility, false);
     chart->addSeries(line);
     line->attachAxis(x);
     line->attachAxis(y);
+    for (QLegendMarker* marker : chart->legend()->markers(line))
+      marker->setVisible(false);
   }
 }
 
@@ -419,9 +454,9 @@ void CoverageWindow::DrawCallList() {
                              Q(p.band),
                              Q(p.phone),
                              Q(p.mobile),
+                             p.refused.empty() ? QString() : ShownDate(p.refused),
                              Q(p.email),
-                             Q(p.address),
-                             p.refused.empty() ? QString() : ShownDate(p.refused)};
+                             Q(p.address)};
     for (int column = 0; column < static_cast<int>(std::size(texts)); ++column) {
       bool number_column = column == 0 || column == 4;
       call_list_->setItem(row, column, Cell(texts[column], number_column));
@@ -438,11 +473,8 @@ void CoverageWindow::DrawCallList() {
   // The heading of the refusals across the whole row, set once the columns
   // fit the patients, so that its text widens none of them.
   if (heading != 0) {
-    QTableWidgetItem* title =
-        Cell("Hanno rifiutato la vaccinazione nel periodo: chiamarli solo sapendolo", false, true);
-    title->setBackground(QColor(0xee, 0xee, 0xee));
-    call_list_->setItem(heading_row, 0, title);
-    call_list_->setSpan(heading_row, 0, 1, call_list_->columnCount());
+    SetHeadingRow(call_list_, heading_row,
+                  "Hanno rifiutato la vaccinazione nel periodo: chiamarli solo sapendolo");
   }
 
   QString summary =

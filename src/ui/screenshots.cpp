@@ -13,6 +13,7 @@
 
 #include "main/frmAmbulatorio.h"
 #include "ui/ambulatorio_dialog.h"
+#include "ui/coverage_window.h"
 #include "ui/main_window.h"
 
 namespace ui {
@@ -117,6 +118,25 @@ void TakeEligible(Pictures& pictures, MainWindow& window) {
   pictures.Take(&window, "main-window-after-vaccinabili");
 }
 
+// "Copertura..." after "Vaccinabili" for influenza: the window the button
+// opens, pictured once it is up, then closed.
+void TakeCoverage(Pictures& pictures, MainWindow& window) {
+  auto* button = window.findChild<QAbstractButton*>("btn_Copertura");
+  if (!button->isVisible() || !button->isEnabled())
+    throw std::runtime_error("\"Copertura...\" is not offered after \"Vaccinabili\"");
+  std::function<void()> take = [&pictures, &take] {
+    auto* coverage = qobject_cast<CoverageWindow*>(QApplication::activeModalWidget());
+    if (coverage == nullptr || !coverage->isVisible()) {
+      QTimer::singleShot(10, take);
+      return;
+    }
+    pictures.Take(coverage, "coverage-window");
+    coverage->accept();
+  };
+  QTimer::singleShot(0, take);
+  button->click();
+}
+
 void TakePracticeDialog(Pictures& pictures, MainWindow& window) {
   for (auto [prefix, name] :
        {std::pair{kOneMatchPrefix, "practice-dialog-prefix-found-once"},
@@ -147,6 +167,7 @@ std::vector<std::string> WriteScreenshots(QtDesktop& desktop, const std::string&
   TakeKinds(pictures, window);
   TakeExtraction(pictures, window);
   TakeEligible(pictures, window);
+  TakeCoverage(pictures, window);
   TakePracticeDialog(pictures, window);
   window.close();
   return pictures.written();

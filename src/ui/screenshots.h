@@ -15,8 +15,8 @@ class QtDesktop;
 // proposes with `password`, and writes PNG pictures into `directory` (which
 // must exist): the login dialog, the main window after start-up, the main
 // window showing each kind, the main window after "Estrai" on the influenza
-// campaign and after "Vaccinabili" for influenza, and the practice dialog
-// after typing a prefix
+// campaign and after "Vaccinabili" for influenza, the coverage window that
+// "Copertura..." then opens, and the practice dialog after typing a prefix
 // found once and one shared by several municipalities. Each file is named
 // after what it shows. Returns the names written; throws std::runtime_error
 // when the login fails or a picture cannot be written. A QApplication must exist.

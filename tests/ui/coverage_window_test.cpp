@@ -1,7 +1,8 @@
 // "Copertura..." and the "Copertura vaccinale" window on screen, after a
 // "Vaccinabili" run on a small practice of doctor "rossi" on 20 October 2015:
 // when the button is offered, the figures and the call list the window
-// shows, its chart, its targets checked and stored, and its "Stampa...".
+// shows, its chart, its targets checked and stored, and its "Stampa..." and
+// "Salva Excel...".
 #include <QAbstractButton>
 #include <QBarSet>
 #include <QChart>
@@ -171,29 +172,35 @@ TEST_F(CoverageUi, ButtonFollowsTheKindAndTheView) {
   expect_button(false, "zoster");
 }
 
-TEST_F(CoverageUi, ButtonOpensTheWindowAndItsPrintIsTheCommandsResult) {
+TEST_F(CoverageUi, ButtonOpensTheWindowWhoseCommandsAreTheButtonsResult) {
   installation_.install_style_sheets();
   ASSERT_TRUE(start());
   run_eligible();
   platform::ScriptedDesktop scripted;
   const std::string pdf = installation_.directory() + "copertura.pdf";
+  const std::string xls = installation_.directory() + "copertura.xls";
   scripted.answer_file_dialog(pdf);
+  scripted.answer_file_dialog(xls);
   std::string title;
   OnModal<ui::CoverageWindow>([&title](ui::CoverageWindow* coverage) {
     title = coverage->windowTitle().toStdString();
     coverage->findChild<QPushButton*>("btn_stampa")->click();
+    coverage->findChild<QPushButton*>("btn_salva_excel")->click();
     coverage->findChild<QPushButton*>("btn_chiudi")->click();
   });
   TCommandResult result = form().btn_CoperturaClick();
   EXPECT_EQ(title, "Copertura vaccinale");
-  EXPECT_TRUE(scripted.boxes().empty());
   EXPECT_TRUE(result.done());
-  EXPECT_EQ(result.files, (std::vector<std::string>{"RSSMRA60A01G482X_Copertura.xml", pdf}));
+  EXPECT_EQ(result.files, (std::vector<std::string>{"RSSMRA60A01G482X_Copertura.xml", pdf, xls}));
   ASSERT_TRUE(std::filesystem::is_regular_file(pdf));
+  EXPECT_TRUE(std::filesystem::is_regular_file(xls));
   // The figures the window showed: the first patient to call is in it.
   EXPECT_NE(test_support::PdfText(pdf).find(FiscalCodeOf("P3")), std::string::npos);
-  ASSERT_EQ(scripted.file_dialogs().size(), 1u);
+  EXPECT_EQ(scripted.file_dialogs().size(), 2u);
   EXPECT_EQ(scripted.opened_documents(), std::vector<std::string>{pdf});
+  // Only the workbook's "Salvato in".
+  ASSERT_EQ(scripted.boxes().size(), 1u);
+  EXPECT_EQ(scripted.boxes()[0].text, "Salvato in " + xls);
 }
 
 // --- what the window shows ----------------------------------------------------------

@@ -179,8 +179,9 @@ CoverageWindow::CoverageWindow(TForm1& form, QWidget* parent)
   auto* splitter = new QSplitter(Qt::Vertical, this);
   splitter->addWidget(BuildFigures());
   splitter->addWidget(BuildCallList());
-  splitter->setStretchFactor(0, 3);
-  splitter->setStretchFactor(1, 2);
+  // The figures as tall as their table; the call list takes the rest.
+  splitter->setStretchFactor(0, 0);
+  splitter->setStretchFactor(1, 1);
   splitter->setChildrenCollapsible(false);
 
   auto* root = new QVBoxLayout(this);

@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTimer>
 
 #include <stdexcept>
@@ -119,7 +120,8 @@ void TakeEligible(Pictures& pictures, MainWindow& window) {
 }
 
 // "Copertura..." after "Vaccinabili" for influenza: the window the button
-// opens, pictured once it is up, then closed.
+// opens, pictured once it is up and again at the end of its call list, then
+// closed.
 void TakeCoverage(Pictures& pictures, MainWindow& window) {
   auto* button = window.findChild<QAbstractButton*>("btn_Copertura");
   if (!button->isVisible() || !button->isEnabled())
@@ -131,6 +133,14 @@ void TakeCoverage(Pictures& pictures, MainWindow& window) {
       return;
     }
     pictures.Take(coverage, "coverage-window");
+    // The end of the call list: the patients who refused, apart under
+    // their heading row.
+    auto* list = coverage->findChild<QTableWidget*>("tbl_da_chiamare");
+    for (int row = 0; row < list->rowCount(); ++row) {
+      if (list->columnSpan(row, 0) > 1)
+        list->scrollToItem(list->item(row, 0), QAbstractItemView::PositionAtTop);
+    }
+    pictures.Take(coverage, "coverage-window-refusals");
     coverage->accept();
   };
   QTimer::singleShot(0, take);

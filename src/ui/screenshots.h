@@ -17,10 +17,10 @@ class QtDesktop;
 // window showing each kind, the main window after "Estrai" on the influenza
 // campaign and after "Vaccinabili" for influenza, the coverage window that
 // "Copertura..." then opens (also at its refusals), and the practice dialog
-// after typing a prefix
-// found once and one shared by several municipalities. Each file is named
-// after what it shows. Returns the names written; throws std::runtime_error
-// when the login fails or a picture cannot be written. A QApplication must exist.
+// after typing a prefix found once and one shared by several municipalities.
+// Each file is named after what it shows. Returns the names written; throws
+// std::runtime_error when the login fails or a picture cannot be written. A
+// QApplication must exist.
 std::vector<std::string> WriteScreenshots(QtDesktop& desktop, const std::string& directory,
                                           const std::string& password);
 

@@ -101,18 +101,6 @@ std::vector<Group> GroupsOf(const coverage::Coverage& c) {
   return groups;
 }
 
-// A row across the whole table, in bold on grey, that heads what follows.
-void SetHeadingRow(QTableWidget* table, int row, const QString& text) {
-  auto* item = new QTableWidgetItem(text);
-  item->setFlags(Qt::ItemIsEnabled);
-  QFont font = item->font();
-  font.setBold(true);
-  item->setFont(font);
-  item->setBackground(QColor(0xe4, 0xe8, 0xee));
-  table->setItem(row, 0, item);
-  table->setSpan(row, 0, 1, table->columnCount());
-}
-
 const LevelLook* LookOf(Level level) {
   for (const LevelLook& look : kLevels) {
     if (look.level == level)
@@ -132,6 +120,14 @@ QTableWidgetItem* Cell(const QString& text, bool number, bool bold = false) {
     item->setFont(font);
   }
   return item;
+}
+
+// A row across the whole table, in bold on grey, that heads what follows.
+void SetHeadingRow(QTableWidget* table, int row, const QString& text) {
+  QTableWidgetItem* item = Cell(text, false, true);
+  item->setBackground(QColor(0xe4, 0xe8, 0xee));
+  table->setItem(row, 0, item);
+  table->setSpan(row, 0, 1, table->columnCount());
 }
 
 QTableWidget* MakeTable(QWidget* parent, const char* name, const char* const* titles, int count) {
@@ -169,7 +165,7 @@ CoverageWindow::CoverageWindow(TForm1& form, QWidget* parent)
   QFont bold = heading->font();
   bold.setBold(true);
   heading->setFont(bold);
-  heading->setText(Q("Copertura vaccinale antinfluenzale, campagna " + form.FCampagna + " - Dr " +
+  heading->setText(Q("Copertura vaccinale antinfluenzale, campagna " + form.FCampagna + " – Dr " +
                      form.FUser.Nome() + " " + form.FUser.Cognome()));
 
   auto* top = new QHBoxLayout;

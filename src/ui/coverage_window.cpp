@@ -144,6 +144,17 @@ QTableWidget* MakeTable(QWidget* parent, const char* name, const char* const* ti
   return table;
 }
 
+// A label of plain text in bold.
+QLabel* BoldLabel(QWidget* parent, const char* name) {
+  auto* label = new QLabel(parent);
+  label->setObjectName(name);
+  label->setTextFormat(Qt::PlainText);
+  QFont bold = label->font();
+  bold.setBold(true);
+  label->setFont(bold);
+  return label;
+}
+
 // The refusal's date as the program shows dates.
 QString ShownDate(const std::string& host_date) {
   platform::TDateTime day = tools::string2date(host_date, "yyyy-mm-dd");
@@ -159,12 +170,7 @@ CoverageWindow::CoverageWindow(TForm1& form, QWidget* parent)
   setWindowTitle("Copertura vaccinale");
   resize(kWidth, kHeight);
 
-  auto* heading = new QLabel(this);
-  heading->setObjectName("lbl_intestazione");
-  heading->setTextFormat(Qt::PlainText);
-  QFont bold = heading->font();
-  bold.setBold(true);
-  heading->setFont(bold);
+  QLabel* heading = BoldLabel(this, "lbl_intestazione");
   heading->setText(Q("Copertura vaccinale antinfluenzale, campagna " + form.FCampagna + " – Dr " +
                      form.FUser.Nome() + " " + form.FUser.Cognome()));
 
@@ -257,12 +263,7 @@ QWidget* CoverageWindow::BuildFigures() {
 
 QWidget* CoverageWindow::BuildCallList() {
   auto* area = new QWidget(this);
-  call_summary_ = new QLabel(area);
-  call_summary_->setObjectName("lbl_da_chiamare");
-  call_summary_->setTextFormat(Qt::PlainText);
-  QFont bold = call_summary_->font();
-  bold.setBold(true);
-  call_summary_->setFont(bold);
+  call_summary_ = BoldLabel(area, "lbl_da_chiamare");
   call_list_ = MakeTable(area, "tbl_da_chiamare", kCallTitles, std::size(kCallTitles));
   auto* layout = new QVBoxLayout(area);
   layout->setContentsMargins(0, 0, 0, 0);

@@ -126,6 +126,8 @@ TMainWindowState::TMainWindowState()
   btn_vaccinabili.Caption = "Vaccinabili";
   btn_StampaVaccinabili.Caption = "Stampa...";
   btn_Salva_Vaccinabili.Caption = "Salva Excel...";
+  btn_Copertura.Caption = "Copertura...";
+  Show(btn_Copertura, false);
   Button1.Caption = "Button1";
   Button1.Visible = false;
   ClientDSVaccini.SetOnFilterRecord([this](const TDataSet& table, const TRow& row) {
@@ -157,6 +159,7 @@ void TMainWindowState::SelectKind(TTipoVaccino kind) {
     cohort->Visible = *rules.cohorts.visible;
   for (TEdit* edit : {&edt_coorte1, &edt_coorte2})
     Apply(rules.cohorts, *edit);
+  ShowCoverageButton();
 
   if (kind == previous)
     return;
@@ -190,6 +193,7 @@ void TMainWindowState::ResetHeader() {
   Show(btn_save_csv, false);
   btn_StampaVaccinabili.Enabled = false;
   btn_Salva_Vaccinabili.Enabled = false;
+  ShowCoverageButton();
 }
 
 void TMainWindowState::UpdateDoctorLabel() {
@@ -216,6 +220,7 @@ void TMainWindowState::SelectView(bool vaccinations) {
     btn_StampaVaccinabili.Visible = true;
     btn_Salva_Vaccinabili.Visible = true;
   }
+  ShowCoverageButton();
 }
 
 void TMainWindowState::GridVacciniTitleClick(TGrid& grid, int column) {
@@ -313,6 +318,7 @@ void TMainWindowState::VaccinationRunEnded(bool complete) {
 void TMainWindowState::EligibleRunEnded() {
   btn_StampaVaccinabili.Enabled = true;
   btn_Salva_Vaccinabili.Enabled = true;
+  ShowCoverageButton();
 }
 
 void TMainWindowState::ApplyVaccinationCommand(bool refusals) {
@@ -333,6 +339,17 @@ void TMainWindowState::ApplyEligibleCommand() {
 bool TMainWindowState::OffersRegionalFile() const {
   return FCodiceRegione == kRegionOfTheRegionalFile && FTipoVaccino == tvInfluenza && !FNoVax &&
          !VaccinationRunIncomplete;
+}
+
+// "Salva Excel..." is shown in both influenza views ("Stampa..." is hidden
+// in the vitamin-D one), so it tells whether the eligible outputs are offered.
+bool TMainWindowState::OffersCoverage() const {
+  return FTipoVaccino == tvInfluenza && btn_Salva_Vaccinabili.Visible &&
+         btn_Salva_Vaccinabili.Enabled;
+}
+
+void TMainWindowState::ShowCoverageButton() {
+  Show(btn_Copertura, OffersCoverage());
 }
 
 vaccine_kinds::KindCodeSource TMainWindowState::KindCodes() {

@@ -20,7 +20,8 @@
 //                summary is disabled at the command's end and never enabled
 //                by the vitamin-D switch.
 //   eligible     the last run was "Vaccinabili": GridPazienti in front,
-//   shown        "Stampa..." and "Salva Excel..." enabled.
+//   shown        "Stampa..." and "Salva Excel..." enabled, and for influenza
+//                "Copertura..." shown and enabled beside them.
 //   busy         a command runs on the user-interface thread. Events are
 //                processed for repainting, but InputLocked is set and the
 //                Qt program refuses clicks, keys and the close button until
@@ -30,7 +31,9 @@
 // SelectView (the start of a run, through VaccinationRunStarted and
 // EligibleRunStarted), SelectKind (its button table), SetVitDFilter,
 // VaccinationRunEnded, EligibleRunEnded and VaccinationCommandEnded (the
-// end of "Estrai" and "Estrai NO VAX", whatever their run did). What each
+// end of "Estrai" and "Estrai NO VAX", whatever their run did);
+// "Copertura..." follows the eligible outputs through ShowCoverageButton,
+// called by each of these that moves them. What each
 // command leaves on the buttons can be asked of a state with no host
 // (ApplyVaccinationCommand, ApplyEligibleCommand): the batch mode offers a
 // file only where the window offers its button.
@@ -124,6 +127,7 @@ class TMainWindowState {
   TButton btn_vaccinabili;
   TButton btn_StampaVaccinabili;
   TButton btn_Salva_Vaccinabili;
+  TButton btn_Copertura;
   TButton Button1;
   TGrid GridVaccini;
   TGrid GridPazienti;
@@ -182,6 +186,12 @@ class TMainWindowState {
   void ApplyVaccinationCommand(bool refusals);
   void ApplyEligibleCommand();
 
+  // "Copertura..." is offered: after "Vaccinabili" of influenza (either
+  // view), while the eligible outputs are shown and enabled. Never for the
+  // pneumococcal kind: its vaccine is given once, so a dose before the
+  // period counts too, and the eligible table knows only the period's.
+  bool OffersCoverage() const;
+
   // The code lists of the kinds, read through this window's session and cache.
   vaccine_kinds::KindCodeSource KindCodes();
   bool IsSelectedKindVaccine(const std::string& code);
@@ -196,6 +206,8 @@ class TMainWindowState {
  private:
   // The rows of a table deleted with its filter switch kept (a kind change).
   void EmptyKeepingFilter(TDataSet& table);
+  // "Copertura..." shown and enabled exactly when OffersCoverage.
+  void ShowCoverageButton();
   // "Salva [CSV]..." is usable: influenza vaccinations given by a whole
   // run, in the region of the regional file.
   bool OffersRegionalFile() const;

@@ -239,6 +239,23 @@ TCommandResult TForm1::btn_Salva_VaccinabiliClick() {
   return Run([this] { return reports::SaveEligibleList(*this); });
 }
 
+// --- "Copertura..." -----------------------------------------------------------
+
+TCommandResult TForm1::btn_CoperturaClick() {
+  return Run([this] {
+    if (!show_coverage_) {
+      TCommandResult nothing_shown;
+      nothing_shown.outcome = TCommandOutcome::kCancelled;
+      return nothing_shown;
+    }
+    return show_coverage_(*this);
+  });
+}
+
+void TForm1::SetCoverageWindow(TCoverageRunner show_coverage) {
+  show_coverage_ = std::move(show_coverage);
+}
+
 TCommandResult TForm1::Run(const std::function<TCommandResult()>& command) {
   bool was_locked = InputLocked;
   InputLocked = true;

@@ -30,6 +30,11 @@ class TForm1 : public TMainWindowState {
   // buttons. Without one the dialog counts as cancelled.
   using TPracticeRunner = std::function<bool(TfrmDatiAmbulatorio& dialog)>;
 
+  // Shows the coverage window ("Copertura vaccinale") over this window's
+  // eligible table, modally, and answers what its commands wrote. The Qt
+  // program opens the real window, tests script it.
+  using TCoverageRunner = std::function<TCommandResult(TForm1& window)>;
+
   explicit TForm1(TLoginRunner show_login);
   ~TForm1() override;  // FormDestroy
   TForm1(const TForm1&) = delete;
@@ -93,6 +98,12 @@ class TForm1 : public TMainWindowState {
   TCommandResult btn_StampaVaccinabiliClick();
   TCommandResult btn_Salva_VaccinabiliClick();
 
+  // "Copertura...": the coverage of the eligible table against the
+  // influenza targets and the patients still to call, in a window of its
+  // own. Without a window to show (no runner) it is cancelled.
+  TCommandResult btn_CoperturaClick();
+  void SetCoverageWindow(TCoverageRunner show_coverage);
+
   // Runs a command with the window's input locked; an error that escapes
   // it is shown in a box with its text and comes back as kFailed.
   TCommandResult Run(const std::function<TCommandResult()>& command);
@@ -110,6 +121,7 @@ class TForm1 : public TMainWindowState {
 
   TLoginRunner show_login_;
   TPracticeRunner show_practice_;
+  TCoverageRunner show_coverage_;
   bool terminated_ = false;
 };
 

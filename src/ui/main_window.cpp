@@ -29,6 +29,7 @@
 #include "platform/desktop.h"
 #include "session/formLogin.h"
 #include "ui/ambulatorio_dialog.h"
+#include "ui/coverage_window.h"
 #include "ui/draw.h"
 #include "ui/grid_view.h"
 #include "ui/login_dialog.h"
@@ -145,6 +146,7 @@ MainWindow::MainWindow(QtDesktop* desktop, QWidget* parent) : QWidget(parent), d
   });
   form_->SetPracticeDialog(
       [this](TfrmDatiAmbulatorio& dialog) { return ShowDatiAmbulatorio(dialog, this); });
+  form_->SetCoverageWindow([this](TForm1& form) { return ShowCoverageWindow(form, this); });
   setObjectName("Form1");
   setWindowIcon(QIcon(Logo(64)));
   Build();
@@ -369,6 +371,7 @@ QWidget* MainWindow::BuildButtons() {
        Call<&TForm1::btn_StampaVaccinabiliClick>},
       {&TMainWindowState::btn_Salva_Vaccinabili, "btn_Salva_Vaccinabili", 2, 1,
        Call<&TForm1::btn_Salva_VaccinabiliClick>},
+      {&TMainWindowState::btn_Copertura, "btn_Copertura", 3, 1, Call<&TForm1::btn_CoperturaClick>},
       {&TMainWindowState::btn_Esci, "btn_Esci", 4, 1, Call<&TForm1::btn_EsciClick>},
   };
   for (const Place& p : kPlaces) {

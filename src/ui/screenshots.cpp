@@ -7,12 +7,14 @@
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTimer>
 
 #include <stdexcept>
 
 #include "main/frmAmbulatorio.h"
 #include "ui/ambulatorio_dialog.h"
+#include "ui/coverage_window.h"
 #include "ui/main_window.h"
 
 namespace ui {
@@ -117,6 +119,34 @@ void TakeEligible(Pictures& pictures, MainWindow& window) {
   pictures.Take(&window, "main-window-after-vaccinabili");
 }
 
+// "Copertura..." after "Vaccinabili" for influenza: the window the button
+// opens, pictured once it is up and again at the end of its call list, then
+// closed.
+void TakeCoverage(Pictures& pictures, MainWindow& window) {
+  auto* button = window.findChild<QAbstractButton*>("btn_Copertura");
+  if (!button->isVisible() || !button->isEnabled())
+    throw std::runtime_error("\"Copertura...\" is not offered after \"Vaccinabili\"");
+  std::function<void()> take = [&pictures, &take] {
+    auto* coverage = qobject_cast<CoverageWindow*>(QApplication::activeModalWidget());
+    if (coverage == nullptr || !coverage->isVisible()) {
+      QTimer::singleShot(10, take);
+      return;
+    }
+    pictures.Take(coverage, "coverage-window");
+    // The end of the call list: the patients who refused, apart under
+    // their heading row.
+    auto* list = coverage->findChild<QTableWidget*>("tbl_da_chiamare");
+    for (int row = 0; row < list->rowCount(); ++row) {
+      if (list->columnSpan(row, 0) > 1)
+        list->scrollToItem(list->item(row, 0), QAbstractItemView::PositionAtTop);
+    }
+    pictures.Take(coverage, "coverage-window-refusals");
+    coverage->accept();
+  };
+  QTimer::singleShot(0, take);
+  button->click();
+}
+
 void TakePracticeDialog(Pictures& pictures, MainWindow& window) {
   for (auto [prefix, name] :
        {std::pair{kOneMatchPrefix, "practice-dialog-prefix-found-once"},
@@ -171,6 +201,7 @@ std::vector<std::string> WriteScreenshots(QtDesktop& desktop, const std::string&
   TakeKinds(pictures, window);
   TakeExtraction(pictures, window);
   TakeEligible(pictures, window);
+  TakeCoverage(pictures, window);
   TakePracticeDialog(pictures, window);
   TakeFontSizes(pictures, window);
   window.close();

@@ -3,7 +3,10 @@
 //   - the summary of every kind, with "Estrai" then "Riepilogo..."
 //     (answering No to the workbook): riepilogo-<kind>.pdf;
 //   - the eligible patients of influenza, with "Vaccinabili" then
-//     "Stampa..." (cancelling the band workbook): vaccinabili-influenza.pdf.
+//     "Stampa..." (cancelling the band workbook): vaccinabili-influenza.pdf;
+//   - their coverage and the patients to call, with "Vaccinabili" then
+//     "Copertura..." and the window's "Stampa..." on the practice's
+//     targets: copertura-influenza.pdf.
 // scripts/screenshots runs it on the demo practice and turns each first page
 // into a PNG.
 //
@@ -17,9 +20,11 @@
 #include <memory>
 #include <string>
 
+#include "campaign/coverage.h"
 #include "main/frmMain.h"
 #include "platform/clock.h"
 #include "platform/scripted_desktop.h"
+#include "reports/coverage_print.h"
 #include "session/formLogin.h"
 
 namespace {
@@ -89,6 +94,25 @@ int WriteEligible(TForm1& form, platform::ScriptedDesktop& desktop, const fs::pa
   return run.done() && written ? 0 : 1;
 }
 
+// The coverage of influenza; 1 when not written. The window "Copertura..."
+// opens is played as a doctor uses it: the figures on the practice's
+// targets, then its "Stampa...".
+int WriteCoverage(TForm1& form, platform::ScriptedDesktop& desktop, const fs::path& out) {
+  form.chk_influenzaClick();
+  const TCommandResult run = form.btn_vaccinabiliClick();
+  const std::string pdf = (out / "copertura-influenza.pdf").string();
+  form.SetCoverageWindow([&desktop, &pdf](TForm1& window) {
+    const coverage::Targets targets = coverage::ReadTargets(*window.FSession, window.FTipoVaccino);
+    desktop.answer_file_dialog(pdf);
+    return reports::PrintCoverage(window, reports::EligibleCoverage(window, targets));
+  });
+  const TCommandResult print = form.btn_CoperturaClick();
+  const bool written = print.done() && fs::is_regular_file(pdf);
+  std::printf("copertura-influenza.pdf: %d eligible patients, %s\n", form.FNumPazienti,
+              written ? "written" : "NOT written");
+  return run.done() && written ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -102,7 +126,7 @@ int main(int argc, char** argv) {
   const std::string password = argv[3];
 
   int failures = 0;
-  for (auto write : {WriteSummaries, WriteEligible}) {
+  for (auto write : {WriteSummaries, WriteEligible, WriteCoverage}) {
     platform::ScriptedDesktop desktop;
     std::unique_ptr<TForm1> form = LogIn(login, password);
     if (form == nullptr)

@@ -52,6 +52,7 @@ constexpr ButtonCase kButtons[] = {
     {"btn_vaccinabili", &TMainWindowState::btn_vaccinabili},
     {"btn_StampaVaccinabili", &TMainWindowState::btn_StampaVaccinabili},
     {"btn_Salva_Vaccinabili", &TMainWindowState::btn_Salva_Vaccinabili},
+    {"btn_Copertura", &TMainWindowState::btn_Copertura},
     {"Button1", &TMainWindowState::Button1},
 };
 

@@ -405,6 +405,7 @@ TEST_F(MainWindowTest, CommandRulesLeaveTheButtonsAsTheCommandsDo) {
       {"btn_save_csv", &TMainWindowState::btn_save_csv},
       {"btn_StampaVaccinabili", &TMainWindowState::btn_StampaVaccinabili},
       {"btn_Salva_Vaccinabili", &TMainWindowState::btn_Salva_Vaccinabili},
+      {"btn_Copertura", &TMainWindowState::btn_Copertura},
   };
   int runs = 0;
   for (const auto& [kind, kind_click] : kinds) {

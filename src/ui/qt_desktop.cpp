@@ -127,15 +127,17 @@ void QtDesktop::set_wait_cursor(bool busy) {
     QApplication::restoreOverrideCursor();
 }
 
-void QtDesktop::process_events() {
+bool QtDesktop::process_events() {
   ++events_processed_;
   // Drawn first, so that this round of events paints what the command has
   // just changed (the progress caption of each row).
   if (redraw_)
     redraw_();
-  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  // User input included: the progress dialog's "Annulla" must get through.
+  QCoreApplication::processEvents();
   if (redraw_)
     redraw_();
+  return std::exchange(stop_requested_, false);
 }
 
 bool QtDesktop::open_document(const std::string& path) {

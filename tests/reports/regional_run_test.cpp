@@ -37,12 +37,13 @@ class ServerKiller : public platform::ScriptedDesktop {
   ServerKiller(TForm1& window, std::string caption)
       : window_(window), caption_(std::move(caption)) {}
 
-  void process_events() override {
-    ScriptedDesktop::process_events();
+  bool process_events() override {
+    const bool stop = ScriptedDesktop::process_events();
     if (!killed_ && window_.btn_Carica.Caption == caption_) {
       ::kill(window_.FSession->pid_server(), SIGKILL);
       killed_ = true;
     }
+    return stop;
   }
 
  private:

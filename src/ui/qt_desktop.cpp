@@ -81,6 +81,10 @@ QtDesktop::~QtDesktop() {
 }
 
 int QtDesktop::message_box(const std::string& text, const std::string& caption, unsigned kind) {
+  // The box stands over the windows as the command left them: a progress
+  // dialog that its run has just hidden is gone.
+  if (redraw_)
+    redraw_();
   QMessageBox box(IconOf(kind), Q(caption), Q(text), QMessageBox::NoButton, OwnerWindow());
   box.setTextFormat(Qt::PlainText);
   box.setWindowModality(Qt::ApplicationModal);

@@ -168,8 +168,7 @@ void TDataSet::Clear() {
   ++revision_;
 }
 
-void TDataSet::AddIndex(const std::string& name, const std::string& field_names,
-                        TTextOrder order) {
+void TDataSet::AddIndex(const std::string& name, const std::string& field_names, TTextOrder order) {
   const TIndex index{field_names, order};
   for (auto& [known, entry] : indexes_) {
     if (text::equal_ignoring_ascii_case(known, name)) {

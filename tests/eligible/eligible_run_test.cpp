@@ -349,17 +349,16 @@ TEST_F(EligibleRun, AnnullaStopsTheWalkKeepingThePatientsBefore) {
 // The grid lists the patients as the host's "alfabetico" walks them, case
 // and accents ignored; so does a click on the "Cognome" title after another.
 TEST_F(EligibleRun, TheGridListsThePatientsAlphabeticallyAsTheHost) {
-  const char* surnames[] = {"Vitale", "de Santis", "\u00C8rcoli", "\u0160imi\u0107", "Zanni",
-                            "Abate", "Esposito"};
+  const char* surnames[] = {"Vitale", "de Santis", "\u00C8rcoli", "\u0160imi\u0107",
+                            "Zanni",  "Abate",     "Esposito"};
   int n = 0;
   for (const char* surname : surnames)
-    add_host_patient("P" + std::to_string(++n), {{"cognome", surname}, {"data_nascita", "1940-01-01"}});
+    add_host_patient("P" + std::to_string(++n),
+                     {{"cognome", surname}, {"data_nascita", "1940-01-01"}});
   open();
   ASSERT_TRUE(run().done());
-  const std::vector<std::string> expected = {"Abate",        "de Santis",
-                                             "\u00C8rcoli",  "Esposito",
-                                             "\u0160imi\u0107", "Vitale",
-                                             "Zanni"};
+  const std::vector<std::string> expected = {
+      "Abate", "de Santis", "\u00C8rcoli", "Esposito", "\u0160imi\u0107", "Vitale", "Zanni"};
   TForm1& w = form();
   const auto surnames_shown = [&w] {
     std::vector<std::string> shown;

@@ -162,7 +162,8 @@ TEST(DataSetTest, TextsOrderAlphabeticallyOrByBytesAndDatesByValue) {
        },
        {"De Santis", "Esposito", "Rossi", "Vitale", "Zanni", "abate", "de Santis",
         "\u00C8rcoli" /* C3 88 */, "\u0160imi\u0107" /* C5 A0 */}},
-      {"dates by value", [](TDataSet& t) { t.SetIndexFieldNames("Data"); },
+      {"dates by value",
+       [](TDataSet& t) { t.SetIndexFieldNames("Data"); },
        {"Zanni", "\u00C8rcoli", "abate", "Esposito", "Vitale", "de Santis", "Rossi", "De Santis",
         "\u0160imi\u0107"}},
   };
@@ -173,10 +174,14 @@ TEST(DataSetTest, TextsOrderAlphabeticallyOrByBytesAndDatesByValue) {
     const struct {
       const char* nota;
       platform::TDateTime data;
-    } rows[] = {{"Vitale", Day(2015, 3, 5)},    {"de Santis", Day(2015, 3, 6)},
-                {"\u00C8rcoli", 0},             {"\u0160imi\u0107", Day(2016, 1, 1)},
-                {"Zanni", Day(1899, 12, 20)},    {"De Santis", Day(2015, 3, 8)},
-                {"Esposito", Day(1999, 12, 31)}, {"abate", Day(1999, 1, 1)},
+    } rows[] = {{"Vitale", Day(2015, 3, 5)},
+                {"de Santis", Day(2015, 3, 6)},
+                {"\u00C8rcoli", 0},
+                {"\u0160imi\u0107", Day(2016, 1, 1)},
+                {"Zanni", Day(1899, 12, 20)},
+                {"De Santis", Day(2015, 3, 8)},
+                {"Esposito", Day(1999, 12, 31)},
+                {"abate", Day(1999, 1, 1)},
                 {"Rossi", Day(2015, 3, 7)}};
     for (const auto& row : rows)
       Add(table, "", "", row.data, row.nota);

@@ -17,7 +17,7 @@ TEST(ProgressTest, TimeLeftOnceItCanBeEstimated) {
     const char* text;
   };
   const Case cases[] = {
-      {0, 100, 30, ""},   // no row done yet
+      {0, 100, 30, ""},    // no row done yet
       {10, 100, 1.9, ""},  // too early to tell
       {10, 100, 2, "Tempo rimanente: circa 20 secondi"},
       {50, 100, 21, "Tempo rimanente: circa 25 secondi"},  // 21 s rounded up to fives

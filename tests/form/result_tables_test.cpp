@@ -176,8 +176,7 @@ TEST(ResultTablesTest, GroupsOfTheSummaryStayTogetherWhereTheGridReadsAlphabetic
   EXPECT_EQ(runs, (Texts{"A01", "a01"}));
 
   table.SetIndexFieldNames("Cognome");
-  EXPECT_EQ(Surnames(table),
-            (Texts{"de Santis", "\u00C8rcoli", "\u0160imi\u0107", "Vitale"}));
+  EXPECT_EQ(Surnames(table), (Texts{"de Santis", "\u00C8rcoli", "\u0160imi\u0107", "Vitale"}));
 }
 
 TEST(ResultTablesTest, PatientsOrderByNameOrByCategoryAndBand) {

@@ -1,7 +1,7 @@
 // The desktop port: the buttons and default answer of each kind of box,
 // the headless desktop that shows nothing, the scripted desktop's records,
-// queued answers and the call at which it asks to stop, and a program started with the file name as one
-// argument and no shell.
+// queued answers and the call at which it asks to stop, and a program
+// started with the file name as one argument and no shell.
 #include "platform/desktop.h"
 
 #include <gtest/gtest.h>

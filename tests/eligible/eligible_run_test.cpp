@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "eligible/eligible_fixture.h"
-#include "extraction/host_run.h"
 #include "foundation/tools.h"
 #include "foundation/zd_tools.h"
 #include "platform/zorvane_server.h"
@@ -327,16 +326,11 @@ TEST_F(EligibleRun, AnnullaStopsTheWalkKeepingThePatientsBefore) {
   screen_.stop_at_call(3);
   const TCommandResult result = run();
   TForm1& w = form();
-  EXPECT_EQ(result.outcome, TCommandOutcome::kIncomplete);
+  main_test::ExpectStoppedByTheUser(w, screen_, result);
   EXPECT_EQ(result.rows_walked, 2);
   EXPECT_EQ(result.rows_kept, 2);
   EXPECT_EQ(fiscal_codes_in_order_added(), fiscal_code_of("P2") + "," + fiscal_code_of("P1"));
   EXPECT_EQ(w.FNumPazienti, 2);
-  ASSERT_EQ(screen_.boxes().size(), 1u);
-  EXPECT_EQ(screen_.boxes()[0].caption, extraction::kIncompleteCaption);
-  EXPECT_EQ(screen_.boxes()[0].text, extraction::kStoppedText);
-  EXPECT_EQ(result.message, extraction::kStoppedText);
-  EXPECT_FALSE(w.Progress.Visible);
   EXPECT_EQ(w.btn_vaccinabili.Caption, "Vaccinabili");
   EXPECT_TRUE(w.btn_StampaVaccinabili.Enabled);
   EXPECT_TRUE(w.btn_Salva_Vaccinabili.Enabled);

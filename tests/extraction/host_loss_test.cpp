@@ -204,16 +204,11 @@ TEST_F(HostLoss, AnnullaStopsTheRunBeforeTheRowShown) {
   events_.stop_at_call(3);
   const TCommandResult result = form().btn_CaricaClick();
   TForm1& w = form();
-  EXPECT_EQ(result.outcome, TCommandOutcome::kIncomplete);
+  main_test::ExpectStoppedByTheUser(w, events_, result);
   EXPECT_EQ(result.rows_walked, 2);
   EXPECT_EQ(kept_ids(), (std::vector<std::string>{"V01", "V02"}));
   EXPECT_EQ(w.FNumVaccinazioni, 2);
   EXPECT_EQ(progress, (std::vector<std::string>{"1 di 4", "2 di 4", "3 di 4"}));
-  ASSERT_EQ(events_.boxes().size(), 1u);
-  EXPECT_EQ(events_.boxes()[0].caption, extraction::kIncompleteCaption);
-  EXPECT_EQ(events_.boxes()[0].text, extraction::kStoppedText);
-  EXPECT_EQ(result.message, extraction::kStoppedText);
-  EXPECT_FALSE(w.Progress.Visible);
   EXPECT_EQ(w.btn_Carica.Caption, "Estrai");
   EXPECT_TRUE(w.btn_Carica.Enabled);
   EXPECT_TRUE(w.btn_save.Enabled);

@@ -238,8 +238,9 @@ TEST_P(StoppedRun, RegionalFileNotOfferedAfterIt) {
     EXPECT_EQ(form().btn_CaricaClick().outcome, TCommandOutcome::kIncomplete);
     ASSERT_EQ(screen->boxes().size(), 1u);
     EXPECT_EQ(screen->boxes()[0].caption, extraction::kIncompleteCaption);
-    if (GetParam().by_user)
+    if (GetParam().by_user) {
       EXPECT_EQ(screen->boxes()[0].text, extraction::kStoppedText);
+    }
   }
   EXPECT_EQ(form().FNumVaccinazioni, 2);
   EXPECT_FALSE(form().btn_save_csv.Visible);

@@ -88,12 +88,13 @@ std::optional<std::string> TBatchDesktop::file_dialog(const platform::FileDialog
 
 void TBatchDesktop::set_wait_cursor(bool) {}
 
-void TBatchDesktop::process_events() {
+bool TBatchDesktop::process_events() {
   if (!terminal_ || progress_ == nullptr || *progress_ == shown_progress_)
-    return;
+    return false;
   shown_progress_ = *progress_;
   err_ << '\r' << shown_progress_ << std::flush;
   progress_line_open_ = true;
+  return false;
 }
 
 bool TBatchDesktop::open_document(const std::string&) {

@@ -49,8 +49,9 @@ class TBatchDesktop : public platform::Desktop {
   int message_box(const std::string& text, const std::string& caption, unsigned kind) override;
   std::optional<std::string> file_dialog(const platform::FileDialogRequest& request) override;
   void set_wait_cursor(bool busy) override;
-  // Shows the progress text when it changed (on a terminal only).
-  void process_events() override;
+  // Shows the progress text when it changed (on a terminal only). Nobody
+  // can ask a batch run to stop: always false.
+  bool process_events() override;
   // Opens nothing, and answers true: a batch run is asked for files, not
   // to show them, so there is no viewer to miss ("Scritto" says where the
   // file is).

@@ -113,11 +113,13 @@ TCommandResult TEligibleRun::Run() {
   w_.EmptyTable(w_.PazientiDS);
   platform::WaitCursor wait;
   TCommandResult result;
+  bool stopped = false;
   {
-    const TCaptionKeeper keeper(w_.btn_vaccinabili);
+    TWalkProgress progress(w_, w_.btn_vaccinabili, patients);
     for (int i = 1; i <= patients; ++i) {
-      w_.btn_vaccinabili.Caption = std::to_string(i) + " di " + std::to_string(patients);
-      platform::desktop().process_events();
+      stopped = progress.AskedToStop(i);
+      if (stopped)
+        break;
       ++result.rows_walked;
       if (Walk() == TOutcome::kLost)
         break;
@@ -133,7 +135,7 @@ TCommandResult TEligibleRun::Run() {
   }
   w_.EligibleRunEnded();
   result.rows_kept = w_.FNumPazienti;
-  if (!watch_.Intact())
+  if (!watch_.Intact() || stopped)
     result.outcome = TCommandOutcome::kIncomplete;
   return result;
 }

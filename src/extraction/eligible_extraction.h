@@ -24,9 +24,13 @@
 // no patient was kept, btn_vaccinabili captioned as before, the host's
 // patient list positioned after the last patient walked.
 // Shows: nothing while the host answers. During the run btn_vaccinabili
-// counts the patients ("1 di N" to "N di N") and events are processed after
-// each caption, so the window repaints while it takes no input; the wait
-// cursor is on from the emptying of the table to the end.
+// and the progress dialog count the patients ("1 di N" to "N di N") and
+// events are processed after each caption, so the window repaints while it
+// takes no input but the dialog's "Annulla"; the wait cursor is on from the
+// emptying of the table to the end.
+// Stopped by the user ("Annulla"): as a lost host, the walk stops before
+// the next patient, the rows before stay, and the box says that the user
+// stopped it; kIncomplete.
 // Host objects: the exemptions, problems and vaccinations of each patient
 // are loaded into host datasets that are destroyed before the next patient,
 // whatever happens.

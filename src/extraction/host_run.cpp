@@ -38,6 +38,8 @@ Tzd_wrap_zorvapat& Checked(Tzd_wrap_zorvapat& session) {
 THostWatch::THostWatch(Tzd_wrap_zorvapat& session) : watch_(Checked(session)) {}
 
 std::string THostWatch::IncompleteText() const {
+  if (watch_.intact())
+    return kStoppedText;
   std::string cause = watch_.what_happened();
   cause[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(cause[0])));
   return cause +
@@ -48,6 +50,22 @@ std::string THostWatch::ReportIncomplete() const {
   std::string text = IncompleteText();
   tools::message_box(text, kIncompleteCaption, platform::MB_OK | platform::MB_ICONWARNING);
   return text;
+}
+
+TWalkProgress::TWalkProgress(TMainWindowState& window, TButton& button, int rows)
+    : progress_(window.Progress), button_(button), caption_(button.Caption), rows_(rows) {
+  progress_.StartWalk(rows);
+}
+
+TWalkProgress::~TWalkProgress() {
+  button_.Caption = caption_;
+  progress_.Hide();
+}
+
+bool TWalkProgress::AskedToStop(int row) {
+  button_.Caption = std::to_string(row) + " di " + std::to_string(rows_);
+  progress_.Step(row);
+  return platform::desktop().process_events();
 }
 
 std::string HostDate(platform::TDateTime date) {

@@ -19,6 +19,7 @@
 #include <string_view>
 
 #include "form/controls.h"
+#include "form/window_state.h"
 #include "foundation/host_watch.h"
 #include "foundation/zd_wrap_zorvapat.h"
 #include "platform/clock.h"
@@ -31,6 +32,10 @@ inline constexpr const char* kIncompleteCaption = "Estrazione incompleta";
 inline constexpr const char* kIncompleteText =
     "La connessione con il server di Zorvane si è interrotta durante l'estrazione: "
     "le righe estratte sono incomplete.\nRipetere l'estrazione.";
+// The text when the user stopped the run.
+inline constexpr const char* kStoppedText =
+    "L'estrazione è stata interrotta dall'utente: le righe estratte sono incomplete.\n"
+    "Ripetere l'estrazione per averle tutte.";
 
 // A host object made by new_object, destroyed when this ends. A blank
 // handle (the host has no such object) is never sent back.
@@ -69,6 +74,8 @@ class THostWatch {
   }
 
   // The text of the box: what happened, then that the run must be repeated.
+  // A run that ended incomplete with every request answered was stopped by
+  // the user ("Annulla"), and the text says so.
   std::string IncompleteText() const;
   // Shows the system-modal box and answers its text.
   std::string ReportIncomplete() const;
@@ -83,17 +90,27 @@ inline constexpr const char* kHostDate = "yyyy-mm-dd";
 // A date as the host's filters write it.
 std::string HostDate(platform::TDateTime date);
 
-// Gives a button its caption back however the run ends.
-class TCaptionKeeper {
+// The progress of a walk over the host: its button counts the rows ("1 di
+// N" to "N di N") and the window's progress dialog shows the same with the
+// time left and "Annulla". However the walk ends, the button gets its
+// caption back and the dialog is hidden.
+class TWalkProgress {
  public:
-  explicit TCaptionKeeper(TButton& button) : button_(button), caption_(button.Caption) {}
-  ~TCaptionKeeper() { button_.Caption = caption_; }
-  TCaptionKeeper(const TCaptionKeeper&) = delete;
-  TCaptionKeeper& operator=(const TCaptionKeeper&) = delete;
+  TWalkProgress(TMainWindowState& window, TButton& button, int rows);
+  ~TWalkProgress();
+  TWalkProgress(const TWalkProgress&) = delete;
+  TWalkProgress& operator=(const TWalkProgress&) = delete;
+
+  // Shows row `row` (from 1), then lets the window process its events:
+  // true when the user asked meanwhile to stop the walk, which then stops
+  // before this row.
+  bool AskedToStop(int row);
 
  private:
+  TProgress& progress_;
   TButton& button_;
-  std::string caption_;
+  const std::string caption_;
+  const int rows_;
 };
 
 }  // namespace extraction

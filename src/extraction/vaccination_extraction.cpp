@@ -117,17 +117,19 @@ TCommandResult TVaccinationRun::Run() {
   platform::WaitCursor wait;
   w_.PresentVaccinationColumns();
   TCommandResult result;
+  bool stopped = false;
   {
-    const TCaptionKeeper keeper(w_.btn_Carica);
+    TWalkProgress progress(w_, w_.btn_Carica, rows);
     for (int i = 1; i <= rows; ++i) {
-      w_.btn_Carica.Caption = std::to_string(i) + " di " + std::to_string(rows);
-      platform::desktop().process_events();
+      stopped = progress.AskedToStop(i);
+      if (stopped)
+        break;
       ++result.rows_walked;
       if (Walk(i) == TRowOutcome::kLost)
         break;
     }
   }
-  const bool complete = watch_.Intact();
+  const bool complete = watch_.Intact() && !stopped;
   w_.VaccinationRunEnded(complete);
   result.rows_kept = w_.FNumVaccinazioni;
   if (!complete)

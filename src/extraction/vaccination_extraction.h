@@ -17,10 +17,13 @@
 // FUsaIVaccino, the column presentation of the run, the output buttons of
 // the end of a run, btn_Carica captioned as before. An empty period gives an
 // empty table with "Riepilogo..." and "Salva Excel ..." enabled.
-// Shows: nothing while the host answers. During the run btn_Carica counts
-// the host rows ("1 di N" to "N di N", skipped rows included) and events are
-// processed after each; the wait cursor is on from the emptying of the table
-// to the end.
+// Shows: nothing while the host answers. During the run btn_Carica and the
+// progress dialog count the host rows ("1 di N" to "N di N", skipped rows
+// included) and events are processed before each; the wait cursor is on
+// from the emptying of the table to the end.
+// Stopped by the user (the dialog's "Annulla"): as a lost host, the walk
+// stops before the next row and the rows before stay, with the box saying
+// that the user stopped it; kIncomplete, and no regional file offered.
 // On a host that fails (lost, hung, restarted, or any request answered with
 // an error other than a patient the host no longer has): the row in
 // progress is dropped, the walk stops, the rows before stay, and one box

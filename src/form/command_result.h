@@ -20,7 +20,8 @@
 enum class TCommandOutcome {
   kDone,        // ran to its end
   kCancelled,   // the user said no (a dialog cancelled, a question answered No)
-  kIncomplete,  // stopped part way (the host was lost); what was done stays
+  kIncomplete,  // stopped part way (the host was lost, or the user stopped
+                // it); what was done stays
   kFailed,      // an error ended it
 };
 

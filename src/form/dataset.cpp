@@ -7,6 +7,7 @@
 #include <optional>
 #include <utility>
 
+#include "platform/alphabetical_order.h"
 #include "platform/text.h"
 
 namespace {
@@ -168,27 +169,28 @@ void TDataSet::Clear() {
   ++generation_;
 }
 
-void TDataSet::AddIndex(const std::string& name, const std::string& field_names) {
-  for (auto& [known, fields] : indexes_) {
+void TDataSet::AddIndex(const std::string& name, const std::string& field_names, TTextOrder order) {
+  const TIndex index{field_names, order};
+  for (auto& [known, entry] : indexes_) {
     if (text::equal_ignoring_ascii_case(known, name)) {
-      fields = field_names;
+      entry = index;
       if (text::equal_ignoring_ascii_case(index_name_, name)) {
-        SelectKeys(known, field_names);
+        SelectKeys(known, index);
       }
       return;
     }
   }
-  indexes_.emplace(name, field_names);
+  indexes_.emplace(name, index);
 }
 
 bool TDataSet::SetIndexName(const std::string& name) {
   if (name.empty()) {
-    SelectKeys("", "");
+    SelectKeys("", TIndex{});
     return true;
   }
-  for (const auto& [known, fields] : indexes_) {
+  for (const auto& [known, index] : indexes_) {
     if (text::equal_ignoring_ascii_case(known, name)) {
-      SelectKeys(known, fields);
+      SelectKeys(known, index);
       return true;
     }
   }
@@ -196,14 +198,15 @@ bool TDataSet::SetIndexName(const std::string& name) {
 }
 
 void TDataSet::SetIndexFieldNames(const std::string& field_names) {
-  SelectKeys("", field_names);
+  SelectKeys("", TIndex{field_names, TTextOrder::kAlphabetical});
 }
 
-void TDataSet::SelectKeys(const std::string& name, const std::string& field_names) {
+void TDataSet::SelectKeys(const std::string& name, const TIndex& index) {
   index_name_ = name;
-  index_fields_ = field_names;
+  index_fields_ = index.field_names;
+  text_order_ = index.order;
   key_fields_.clear();
-  std::string_view rest = field_names;
+  std::string_view rest = index.field_names;
   while (!rest.empty()) {
     const std::size_t end = std::min(rest.find(';'), rest.size());
     const int field = FieldIndex(text::trim(rest.substr(0, end)));
@@ -347,6 +350,15 @@ bool TDataSet::Less(std::size_t a, std::size_t b) const {
   for (int field : key_fields_) {
     const TFieldValue& x = rows_[a][field];
     const TFieldValue& y = rows_[b][field];
+    const auto* x_text = std::get_if<std::string>(&x);
+    const auto* y_text = std::get_if<std::string>(&y);
+    if (x_text != nullptr && y_text != nullptr && text_order_ == TTextOrder::kAlphabetical) {
+      const int order = platform::compare_alphabetical(*x_text, *y_text);
+      if (order != 0) {
+        return order < 0;
+      }
+      continue;
+    }
     if (x < y) {
       return true;
     }

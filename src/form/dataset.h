@@ -8,10 +8,17 @@
 //
 // Ordering: an index is a list of field names separated by ";" ("Data",
 // "Tipo;Minsan;Categoria;fascia"), all ascending, names compared without
-// regard to ASCII letter case; a name that is no field is passed over. Text
-// keys compare by the bytes of their UTF-8 text, dates by value. Ordering is
-// stable: rows with equal keys keep the order in which they were added. An
-// empty index gives the order of addition.
+// regard to ASCII letter case; a name that is no field is passed over.
+// Dates compare by value. Text keys compare in one of two orders:
+//   alphabetical  as the host's "alfabetico" (platform/alphabetical_order.h),
+//                 ignoring letter case and accents, so "de Santis" stands
+//                 among the D's and "Èrcoli" among the E's: the order of
+//                 every index a person reads (the grids, a title click);
+//   bytes         by the bytes of their UTF-8 text: the order of an index
+//                 that a report walks for groups found by exact comparison
+//                 (RunWalk), which must find equal keys next to each other.
+// Ordering is stable: rows with equal keys keep the order in which they
+// were added. An empty index gives the order of addition.
 //
 // The view is kept as a full rebuild would give it: an appended row is put
 // in its place by a binary search (after the last row with an equal key), and
@@ -40,6 +47,9 @@
 #include "platform/clock.h"
 
 enum class TFieldType { ftText, ftDate };
+
+// How an index orders text keys (above).
+enum class TTextOrder { kAlphabetical, kBytes };
 
 struct TFieldDef {
   std::string name;
@@ -84,12 +94,14 @@ class TDataSet {
   void Clear();
 
   // Named indexes (as "ClientDSVacciniIndex2"), selected by name (ASCII case
-  // ignored). Adding a name again replaces its field list.
-  void AddIndex(const std::string& name, const std::string& field_names);
+  // ignored). Adding a name again replaces its field list and its order.
+  void AddIndex(const std::string& name, const std::string& field_names,
+                TTextOrder order = TTextOrder::kAlphabetical);
   // Selects a named index; "" selects the order of addition. An unknown name
   // changes nothing and answers false.
   bool SetIndexName(const std::string& name);
-  // Orders by a field list directly; the index name becomes "".
+  // Orders by a field list directly, texts alphabetically; the index name
+  // becomes "".
   void SetIndexFieldNames(const std::string& field_names);
   const std::string& IndexName() const { return index_name_; }
   const std::string& IndexFieldNames() const { return index_fields_; }
@@ -137,7 +149,12 @@ class TDataSet {
 
  private:
   void Rebuild();
-  void SelectKeys(const std::string& name, const std::string& field_names);
+  struct TIndex {
+    std::string field_names;
+    TTextOrder order = TTextOrder::kAlphabetical;
+  };
+
+  void SelectKeys(const std::string& name, const TIndex& index);
   // The order of the view: the keys, then the order of addition.
   bool Less(std::size_t a, std::size_t b) const;
   bool Accepts(std::size_t row) const;
@@ -153,7 +170,8 @@ class TDataSet {
   std::vector<TRow> rows_;         // in the order of addition
   std::vector<std::size_t> view_;  // positions in rows_, in the current view
   std::vector<int> key_fields_;    // the fields of the current index
-  std::map<std::string, std::string> indexes_;
+  std::map<std::string, TIndex> indexes_;
+  TTextOrder text_order_ = TTextOrder::kAlphabetical;  // of the current index
   std::string index_name_;
   std::string index_fields_;
   TFilter filter_;

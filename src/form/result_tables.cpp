@@ -92,7 +92,7 @@ TDataSet MakeClientDSVaccini() {
       {"Condizione Descrizione", kText, 160},
   });
   table.AddIndex("ClientDSVacciniIndex1", "");
-  table.AddIndex("ClientDSVacciniIndex2", "Tipo;Minsan;Categoria;fascia");
+  table.AddIndex("ClientDSVacciniIndex2", "Tipo;Minsan;Categoria;fascia", TTextOrder::kBytes);
   table.SetIndexFieldNames("Data");
   return table;
 }
@@ -121,7 +121,7 @@ TDataSet MakePazientiDS() {
       {"DataRifiuto", kText, 10},
   });
   table.AddIndex("PazientiDSIndex1", "Cognome;Nome");
-  table.AddIndex("PazientiDSIndex2", "Cat;Fascia;CodiceFiscale");
+  table.AddIndex("PazientiDSIndex2", "Cat;Fascia;CodiceFiscale", TTextOrder::kBytes);
   table.SetIndexName("PazientiDSIndex1");
   return table;
 }

@@ -20,15 +20,17 @@ namespace result_tables {
 
 // The 36 fields of a vaccination, empty, ordered by "Data". Its indexes:
 // "ClientDSVacciniIndex1" (the order of addition) and "ClientDSVacciniIndex2"
-// ("Tipo;Minsan;Categoria;fascia", the groups of the summary and the workbook).
+// ("Tipo;Minsan;Categoria;fascia" by bytes, the groups of the summary and
+// the workbook).
 TDataSet MakeClientDSVaccini();
 
 // The 20 fields of an eligible patient, empty, ordered by
-// "PazientiDSIndex1" ("Cognome;Nome"); "PazientiDSIndex2" is
-// "Cat;Fascia;CodiceFiscale", the groups of the eligible summary. The last,
-// "DataRifiuto", is the date of the patient's latest refusal of the kind in
-// the period when no vaccination of the kind followed it: the call list
-// sets those patients apart.
+// "PazientiDSIndex1" ("Cognome;Nome", alphabetically as the host lists
+// them); "PazientiDSIndex2" is "Cat;Fascia;CodiceFiscale" by bytes, the
+// groups of the eligible summary. The last, "DataRifiuto", is the date of
+// the patient's latest refusal of the kind in the period when no
+// vaccination of the kind followed it: the call list sets those patients
+// apart.
 TDataSet MakePazientiDS();
 
 // Every row of PazientiDS, in its current order, as the coverage reads it.

@@ -23,9 +23,14 @@
 //   shown        "Stampa..." and "Salva Excel..." enabled, and for influenza
 //                "Copertura..." shown and enabled beside them.
 //   busy         a command runs on the user-interface thread. Events are
-//                processed for repainting, but InputLocked is set and the
-//                Qt program refuses clicks, keys and the close button until
-//                the command ends, back in one of the states above.
+//                processed for repainting, but InputLocked is set: the Qt
+//                program draws every control disabled and refuses clicks
+//                and keys until the command ends, back in one of the states
+//                above. A walk over the host shows its Progress with
+//                "Annulla", the one input it takes: it stops the walk as a
+//                lost host does (the rows so far stay, the regional file is
+//                not offered); the close button then asks whether to stop
+//                it. A PDF render shows Progress without "Annulla".
 //
 // Which output button is usable is decided here only: ResetHeader and
 // SelectView (the start of a run, through VaccinationRunStarted and
@@ -52,6 +57,7 @@
 #include "campaign/vaccine_kinds.h"
 #include "form/controls.h"
 #include "form/dataset.h"
+#include "form/progress.h"
 #include "foundation/zd_wrap_zorvapat.h"
 #include "platform/fo_engine.h"
 #include "session/user.h"
@@ -139,6 +145,8 @@ class TMainWindowState {
 
   // Set while a command runs: the window repaints but takes no input.
   bool InputLocked = false;
+  // The progress dialog of the command that runs; hidden otherwise.
+  TProgress Progress;
   // Set by "Esci": the window is to close.
   bool CloseRequested = false;
   // Set when the last vaccination run stopped part way: its rows are only a

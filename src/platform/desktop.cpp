@@ -62,7 +62,9 @@ std::optional<std::string> HeadlessDesktop::file_dialog(const FileDialogRequest&
 
 void HeadlessDesktop::set_wait_cursor(bool) {}
 
-void HeadlessDesktop::process_events() {}
+bool HeadlessDesktop::process_events() {
+  return false;
+}
 
 bool HeadlessDesktop::open_document(const std::string&) {
   return false;

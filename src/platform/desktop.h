@@ -1,6 +1,7 @@
 // The port through which the program talks to the user: message boxes,
 // confirmations, the file dialog, the wait cursor, processing pending events
-// and opening a document with the default viewer.
+// (and hearing that the user asked to stop the command) and opening a
+// document with the default viewer.
 //
 // The Qt program installs its own Desktop; tests install a ScriptedDesktop
 // (scripted_desktop.h). Without either, a headless desktop answers that
@@ -83,7 +84,11 @@ class Desktop {
   virtual void set_wait_cursor(bool busy) = 0;
 
   // Lets the window repaint and handle pending events during a long command.
-  virtual void process_events() = 0;
+  // True when the user asked meanwhile to stop the command (the progress
+  // dialog's "Annulla", or the window's close button answered Yes); a walk
+  // over the host then stops as a lost host stops it. A command that cannot
+  // stop goes on regardless: the progress it shows offers no "Annulla".
+  virtual bool process_events() = 0;
 
   // Opens a document with the desktop's default viewer. True when a viewer was started.
   virtual bool open_document(const std::string& path) = 0;
@@ -102,7 +107,7 @@ class HeadlessDesktop : public Desktop {
   int message_box(const std::string& text, const std::string& caption, unsigned kind) override;
   std::optional<std::string> file_dialog(const FileDialogRequest& request) override;
   void set_wait_cursor(bool busy) override;
-  void process_events() override;
+  bool process_events() override;
   bool open_document(const std::string& path) override;
 };
 

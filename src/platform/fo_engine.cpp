@@ -1,6 +1,7 @@
 #include "platform/fo_engine.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include "platform/codepage.h"
+#include "platform/desktop.h"
 #include "platform/font_coverage.h"
 #include "platform/output_file.h"
 #include "platform/program_guard.h"
@@ -193,6 +196,37 @@ struct ProcessResult {
   std::string output;  // standard output and error, interleaved
 };
 
+// How often the window repaints while FOP works.
+constexpr auto kRepaintInterval = std::chrono::milliseconds(50);
+
+// Reads what the renderer prints until it closes its end of the pipe. A
+// render takes seconds: meanwhile the window processes its events at every
+// interval, so that it repaints and a desktop does not take it for hung.
+// Nothing stops a render: a request to stop is not for it.
+void collect_output(int fd, std::string& output) {
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point repainted = Clock::now();
+  char buffer[4096];
+  for (;;) {
+    pollfd readable{fd, POLLIN, 0};
+    const int ready = poll(&readable, 1, static_cast<int>(kRepaintInterval.count()));
+    if (Clock::now() - repainted >= kRepaintInterval) {
+      desktop().process_events();
+      repainted = Clock::now();
+    }
+    if (ready < 0 && errno != EINTR)
+      break;
+    if (ready <= 0)
+      continue;
+    ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0)
+      break;
+    output.append(buffer, static_cast<std::size_t>(n));
+  }
+}
+
 // Runs the program with the arguments, no shell, standard input empty, and
 // waits for it, collecting what it prints. It runs in a group of its own
 // that ends with the program (FOP is a script that starts java: the group
@@ -234,15 +268,7 @@ ProcessResult run_process(const std::string& program, const std::vector<std::str
     return result;
   }
   result.started = true;
-  char buffer[4096];
-  for (;;) {
-    ssize_t n = read(pipe_fds[0], buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n <= 0)
-      break;
-    result.output.append(buffer, static_cast<std::size_t>(n));
-  }
+  collect_output(pipe_fds[0], result.output);
   close(pipe_fds[0]);
   int status = 0;
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {

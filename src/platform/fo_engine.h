@@ -57,6 +57,10 @@ using FOMessageSink = std::function<void(bool failed, const std::string& text)>;
 // private-use characters, and those that one of the embedded fonts has no
 // glyph for (font_coverage.h), unassigned code points among them.
 //
+// The render waits for FOP, seconds at times, but the window does not
+// freeze: the desktop processes its events (repaints, no input) every 50 ms
+// until FOP ends.
+//
 // FOP runs in a process group guarded by a warden (program_guard.h): when
 // the program is killed in the middle of a render, FOP and its java end
 // with it, and neither the hidden PDF nor the private directory is left.

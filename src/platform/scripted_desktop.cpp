@@ -50,8 +50,11 @@ void ScriptedDesktop::set_wait_cursor(bool busy) {
   ++wait_cursor_changes_;
 }
 
-void ScriptedDesktop::process_events() {
+bool ScriptedDesktop::process_events() {
   ++process_events_calls_;
+  if (on_process_events_)
+    on_process_events_();
+  return calls_to_stop_ > 0 && --calls_to_stop_ == 0;
 }
 
 bool ScriptedDesktop::open_document(const std::string& path) {

@@ -4,6 +4,7 @@
 #define VACCINAZIONI_PLATFORM_SCRIPTED_DESKTOP_H_
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,6 +36,16 @@ class ScriptedDesktop : public Desktop {
   // With the queue empty the dialog is cancelled.
   void answer_file_dialog(std::optional<std::string> path);
 
+  // The `call`-th call of process_events from now on (1 is the next one)
+  // answers that the user asked to stop the command, as "Annulla" does; a
+  // walk over the host calls it once before each row, so `call` is the row
+  // at which the walk stops. 0 takes the request back.
+  void stop_at_call(int call) { calls_to_stop_ = call > 0 ? call : 0; }
+
+  // Runs at each call of process_events, before it answers: a test looks
+  // at the window while a command runs.
+  void set_on_process_events(std::function<void()> hook) { on_process_events_ = std::move(hook); }
+
   // What open_document answers (true unless set).
   void set_open_document_result(bool started) { open_document_result_ = started; }
 
@@ -51,7 +62,7 @@ class ScriptedDesktop : public Desktop {
   int message_box(const std::string& text, const std::string& caption, unsigned kind) override;
   std::optional<std::string> file_dialog(const FileDialogRequest& request) override;
   void set_wait_cursor(bool busy) override;
-  void process_events() override;
+  bool process_events() override;
   bool open_document(const std::string& path) override;
 
  private:
@@ -65,6 +76,8 @@ class ScriptedDesktop : public Desktop {
   bool wait_cursor_ = false;
   int wait_cursor_changes_ = 0;
   int process_events_calls_ = 0;
+  int calls_to_stop_ = 0;  // counts down to the call that answers a stop; 0 none
+  std::function<void()> on_process_events_;
 };
 
 }  // namespace platform

@@ -147,8 +147,8 @@ TCommandResult PrintCoverage(TMainWindowState& w, const coverage::Coverage& figu
     result.outcome = TCommandOutcome::kCancelled;
     return result;
   }
-  if (RenderCommandPdf(w.FFOEngine.get(), kCoverageSheet, document, *chosen, kCoverageCaption, rows,
-                       result)) {
+  if (RenderCommandPdf(w.FFOEngine.get(), w.Progress, kCoverageSheet, document, *chosen,
+                       kCoverageCaption, rows, result)) {
     if (std::string said = OpenPdf(*chosen, kCoverageCaption); !said.empty())
       result.message = said;
   }

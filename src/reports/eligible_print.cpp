@@ -44,8 +44,8 @@ TCommandResult PrintEligibleSummary(TMainWindowState& w) {
     return result;
   }
   const std::string& pdf = *chosen;
-  const bool rendered = RenderCommandPdf(w.FFOEngine.get(), kEligibleSummarySheet, document, pdf,
-                                         kCaption, rows, result);
+  const bool rendered = RenderCommandPdf(w.FFOEngine.get(), w.Progress, kEligibleSummarySheet,
+                                         document, pdf, kCaption, rows, result);
   if (result.outcome == TCommandOutcome::kFailed)
     return result;
 

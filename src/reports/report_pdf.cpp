@@ -19,12 +19,14 @@ std::optional<std::string> AskPdf(const TSaveDialog& dialog, const std::string& 
   return chosen;
 }
 
-bool RenderPdf(platform::FOEngine* engine, const std::string& stylesheet,
+bool RenderPdf(platform::FOEngine* engine, TProgress& progress, const std::string& stylesheet,
                const std::string& xml_text, const std::string& pdf, const std::string& caption,
                std::string& said) {
   bool rendered = false;
   {
     platform::WaitCursor wait;
+    progress.StartTask(kCreatingPdf);
+    const TProgressShown shown(progress);
     const std::string fo_text = zd_tools::xslt_converter_string_to_xml_string(stylesheet, xml_text);
     rendered = engine != nullptr && engine->RenderToPath(fo_text, pdf);
   }
@@ -40,11 +42,12 @@ bool RenderPdf(platform::FOEngine* engine, const std::string& stylesheet,
   return false;
 }
 
-bool RenderCommandPdf(platform::FOEngine* engine, const std::string& stylesheet,
-                      const std::string& xml_text, const std::string& pdf,
-                      const std::string& caption, int rows, TCommandResult& result) {
+bool RenderCommandPdf(platform::FOEngine* engine, TProgress& progress,
+                      const std::string& stylesheet, const std::string& xml_text,
+                      const std::string& pdf, const std::string& caption, int rows,
+                      TCommandResult& result) {
   try {
-    if (RenderPdf(engine, stylesheet, xml_text, pdf, caption, result.message)) {
+    if (RenderPdf(engine, progress, stylesheet, xml_text, pdf, caption, result.message)) {
       result.Wrote(pdf, rows);
       return true;
     }

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "form/command_result.h"
+#include "form/progress.h"
 #include "platform/fo_engine.h"
 #include "reports/command_dialogs.h"
 
@@ -23,12 +24,14 @@ std::optional<std::string> AskPdf(const TSaveDialog& dialog, const std::string& 
 
 // Transforms `xml_text` with the style sheet (a path relative to the
 // current directory, or absolute) and renders the result to `pdf` with
-// `engine`, under the wait cursor. True when the new PDF stands there.
+// `engine`, under the wait cursor, with `progress` showing "Creazione del
+// PDF…" meanwhile (the window repaints while the renderer works). True
+// when the new PDF stands there.
 // Otherwise a box captioned `caption` says "Impossibile scrivere <pdf>: "
 // and the first line of the engine's reason (a missing folder, FOP's first
 // error, a transformation that gave no text), and `said` receives its
 // text. An error the engine raises goes on to the caller.
-bool RenderPdf(platform::FOEngine* engine, const std::string& stylesheet,
+bool RenderPdf(platform::FOEngine* engine, TProgress& progress, const std::string& stylesheet,
                const std::string& xml_text, const std::string& pdf, const std::string& caption,
                std::string& said);
 
@@ -36,9 +39,10 @@ bool RenderPdf(platform::FOEngine* engine, const std::string& stylesheet,
 // recorded in `result` holding `rows` rows; a render that failed makes the
 // outcome kIncomplete, an error the engine raised kFailed, each after its
 // box, its text in result.message. True when the new PDF stands there.
-bool RenderCommandPdf(platform::FOEngine* engine, const std::string& stylesheet,
-                      const std::string& xml_text, const std::string& pdf,
-                      const std::string& caption, int rows, TCommandResult& result);
+bool RenderCommandPdf(platform::FOEngine* engine, TProgress& progress,
+                      const std::string& stylesheet, const std::string& xml_text,
+                      const std::string& pdf, const std::string& caption, int rows,
+                      TCommandResult& result);
 
 // The box of a PDF that could not be written, captioned `caption`:
 // "Impossibile scrivere <pdf>: " and the first line of `reason`; returns

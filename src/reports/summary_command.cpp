@@ -52,8 +52,8 @@ TCommandResult SaveVaccinationSummary(TMainWindowState& w) {
   const bool grouped = IsGroupedKind(w.FTipoVaccino);
   const bool workbook = IsAskedFor(totals_file, w.FTipoVaccino) && Ask(*totals_file.question);
   try {
-    if (RenderPdf(w.FFOEngine.get(), grouped ? kGroupedSummarySheet : kListSummarySheet, document,
-                  pdf, kCaption, result.message)) {
+    if (RenderPdf(w.FFOEngine.get(), w.Progress, grouped ? kGroupedSummarySheet : kListSummarySheet,
+                  document, pdf, kCaption, result.message)) {
       result.Wrote(pdf, rows);
       result.message = OpenPdf(pdf, kCaption);
     } else {

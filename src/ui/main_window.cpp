@@ -35,6 +35,7 @@
 #include "ui/login_dialog.h"
 #include "ui/logo.h"
 #include "ui/preferences.h"
+#include "ui/progress_dialog.h"
 #include "ui/qt_desktop.h"
 #include "ui/status_text.h"
 #include "ui/table_model.h"
@@ -48,6 +49,9 @@ constexpr int kHeight = 573;
 constexpr QSize kMinimumSize(850, 350);
 // The buttons are at least this wide, wider when a caption needs it.
 constexpr int kButtonWidth = 118;
+
+// What the close button asks while an extraction runs.
+constexpr const char* kStopQuestion = "Interrompere l'estrazione in corso?";
 
 // The kind radios, in the order of the group "Tipo"; a click on one runs
 // KindRadioClick.
@@ -460,6 +464,7 @@ void MainWindow::Refresh() {
   const Grid& pazienti = grids_.back();
   if (pazienti.grid->Visible)
     pazienti.view->raise();
+  DrawRun();
 }
 
 void MainWindow::DrawGrid(const Grid& grid) {
@@ -579,12 +584,53 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 void MainWindow::closeEvent(QCloseEvent* event) {
   if (InputLocked()) {
     event->ignore();
+    AskToStopRun();
     return;
   }
   event->accept();
   Preferences().SaveGeometry(*this);
   // Closing ends the program: the session logs out and its server ends now.
   form_->FormDestroy();
+}
+
+// --- the progress of a command and its "Annulla" ----------------------------
+
+// Nothing in the window responds while a command runs, and all of it looks
+// so. The progress dialog, a window of its own, would be disabled with it:
+// it is enabled again, as the one place that takes input.
+void MainWindow::DrawRun() {
+  const bool locked = form_->InputLocked;
+  if (isEnabled() == locked)
+    setEnabled(!locked);
+  const TProgress& progress = form_->Progress;
+  if (progress_ == nullptr) {
+    if (!progress.Visible)
+      return;
+    progress_ = new ProgressDialog(this, [this] {
+      if (desktop_ != nullptr)
+        desktop_->request_stop();
+    });
+  }
+  if (!progress_->isEnabled())
+    progress_->setEnabled(true);
+  const QString caption = QString::fromStdString(form_->Caption);
+  if (progress_->windowTitle() != caption)
+    progress_->setWindowTitle(caption);
+  progress_->Draw(progress);
+}
+
+void MainWindow::AskToStopRun() {
+  if (asking_to_stop_ || desktop_ == nullptr || !form_->Progress.Visible ||
+      !form_->Progress.Cancellable) {
+    return;
+  }
+  asking_to_stop_ = true;
+  const int answer = platform::desktop().message_box(
+      kStopQuestion, form_->Caption,
+      platform::MB_YESNO | platform::MB_ICONQUESTION | platform::MB_DEFBUTTON2);
+  asking_to_stop_ = false;
+  if (answer == platform::IDYES)
+    desktop_->request_stop();
 }
 
 }  // namespace ui

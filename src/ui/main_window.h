@@ -25,9 +25,12 @@
 //            handler, and before and after each processing of events that
 //            a running command asks for (through the Qt desktop).
 //
-// While a command runs (TForm1::InputLocked) the window is still: it
-// repaints, but clicks, keys and the close button are dropped, also those
-// that were left queued when the command ends.
+// While a command runs (TForm1::InputLocked) the window is still: it is
+// drawn disabled as a whole and repaints, but clicks and keys are dropped,
+// also those that were left queued when the command ends. The command's
+// progress dialog (TForm1::Progress) stands in front; its "Annulla" asks the
+// command to stop, and so does the close button once the user confirms.
+// A command that offers no "Annulla" (a PDF render) ignores the close button.
 #ifndef VACCINAZIONI_UI_MAIN_WINDOW_H_
 #define VACCINAZIONI_UI_MAIN_WINDOW_H_
 
@@ -50,6 +53,7 @@ class QTableView;
 
 namespace ui {
 
+class ProgressDialog;
 class QtDesktop;
 class TableModel;
 
@@ -131,9 +135,16 @@ class MainWindow : public QWidget {
   bool InputLocked() const { return form_->InputLocked || dropping_input_; }
   void DropQueuedInput();
 
+  // A running command: the window disabled, its progress dialog drawn.
+  void DrawRun();
+  // The close button during a command: asks whether to stop it, when it can stop.
+  void AskToStopRun();
+
   QtDesktop* desktop_;
   std::unique_ptr<TForm1> form_;
   bool dropping_input_ = false;
+  ProgressDialog* progress_ = nullptr;  // made at the first command that shows progress
+  bool asking_to_stop_ = false;
 
   std::vector<std::pair<TControl*, QWidget*>> controls_;
   std::vector<std::pair<TCheckBox*, QAbstractButton*>> checks_;

@@ -84,6 +84,10 @@ QtDesktop::~QtDesktop() {
 }
 
 int QtDesktop::message_box(const std::string& text, const std::string& caption, unsigned kind) {
+  // The box stands over the windows as the command left them: a progress
+  // dialog that its run has just hidden is gone.
+  if (redraw_)
+    redraw_();
   QMessageBox box(IconOf(kind), Q(caption), Q(text), QMessageBox::NoButton, OwnerWindow());
   box.setTextFormat(Qt::PlainText);
   box.setWindowModality(Qt::ApplicationModal);
@@ -137,15 +141,17 @@ void QtDesktop::set_wait_cursor(bool busy) {
     QApplication::restoreOverrideCursor();
 }
 
-void QtDesktop::process_events() {
+bool QtDesktop::process_events() {
   ++events_processed_;
   // Drawn first, so that this round of events paints what the command has
   // just changed (the progress caption of each row).
   if (redraw_)
     redraw_();
-  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  // User input included: the progress dialog's "Annulla" must get through.
+  QCoreApplication::processEvents();
   if (redraw_)
     redraw_();
+  return std::exchange(stop_requested_, false);
 }
 
 bool QtDesktop::open_document(const std::string& path) {

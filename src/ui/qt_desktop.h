@@ -2,11 +2,13 @@
 // cursor, processing pending events during a command and opening a document
 // with the default viewer, all through Qt.
 //
-// Processing events during a command repaints the windows but leaves user
-// input (clicks, keys, the close button) queued; the main window drops that
-// input when the command ends (see MainWindow::Handle). Before and after
-// processing, the windows are redrawn from their state by the function given
-// to set_redraw, so that what a command changed is what gets painted.
+// Processing events during a command repaints the windows and delivers
+// the user's input; the main window drops what is meant for it (see
+// MainWindow::eventFilter), so only the progress dialog's "Annulla" and the
+// close button's question reach anything: they ask to stop the command
+// (request_stop), which process_events then answers. Before and after
+// processing, the windows are redrawn from their state by the function
+// given to set_redraw, so that what a command changed is what gets painted.
 #ifndef VACCINAZIONI_UI_QT_DESKTOP_H_
 #define VACCINAZIONI_UI_QT_DESKTOP_H_
 
@@ -36,8 +38,12 @@ class QtDesktop : public platform::Desktop {
   // proposed name. It adds no extension of its own: the commands add theirs.
   std::optional<std::string> file_dialog(const platform::FileDialogRequest& request) override;
   void set_wait_cursor(bool busy) override;
-  void process_events() override;
+  // True when request_stop was called since the last call.
+  bool process_events() override;
   bool open_document(const std::string& path) override;
+
+  // The user asked to stop the command that runs.
+  void request_stop() { stop_requested_ = true; }
 
   // What redraws the windows from their state (nothing when empty).
   void set_redraw(std::function<void()> redraw) { redraw_ = std::move(redraw); }
@@ -50,6 +56,7 @@ class QtDesktop : public platform::Desktop {
   platform::Desktop* previous_;
   std::function<void()> redraw_;
   bool wait_cursor_ = false;
+  bool stop_requested_ = false;
   std::uint64_t events_processed_ = 0;
 };
 

@@ -89,21 +89,22 @@ TEST_F(BatchDesktopTest, OpensNothing) {
   EXPECT_EQ(err_.str(), "");
 }
 
+// Nobody can stop a batch run: each processing of events says go on.
 TEST_F(BatchDesktopTest, ProgressOnATerminalOnlyOncePerChange) {
   TBatchDesktop desktop(err_, true);
   std::string caption = "Estrai";
-  desktop.process_events();  // no command followed yet
+  EXPECT_FALSE(desktop.process_events());  // no command followed yet
   desktop.FollowProgress(&caption);
   for (const char* step : {"1 di 3", "1 di 3", "2 di 3"}) {
     caption = step;
-    desktop.process_events();
+    EXPECT_FALSE(desktop.process_events());
   }
   desktop.message_box("Estrazione", "Vaccinazioni", platform::MB_OK);
   caption = "3 di 3";
-  desktop.process_events();
+  EXPECT_FALSE(desktop.process_events());
   desktop.FollowProgress(nullptr);
   caption = "Estrai";
-  desktop.process_events();
+  EXPECT_FALSE(desktop.process_events());
   EXPECT_EQ(err_.str(), "\r1 di 3\r2 di 3\nVaccinazioni: Estrazione\n\r3 di 3\n");
 }
 

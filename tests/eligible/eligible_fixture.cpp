@@ -8,10 +8,11 @@
 
 namespace eligible_test {
 
-void WatchingDesktop::process_events() {
-  ScriptedDesktop::process_events();
+bool WatchingDesktop::process_events() {
+  const bool stop = ScriptedDesktop::process_events();
   if (on_events)
     on_events();
+  return stop;
 }
 
 EligibleTest::EligibleTest() {

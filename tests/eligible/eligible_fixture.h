@@ -25,7 +25,7 @@ inline constexpr const char* kDoctorFiscalCode = "RSSMRA60A01G482X";
 // A scripted desktop that also runs a hook whenever events are processed.
 class WatchingDesktop : public platform::ScriptedDesktop {
  public:
-  void process_events() override;
+  bool process_events() override;
   std::function<void()> on_events;
 };
 

@@ -289,26 +289,88 @@ TEST_F(EligibleRun, TheCaptionCountsThePatientsWhileTheWindowIsStill) {
   add_three_patients();
   open();
   struct Seen {
-    std::string caption;
-    bool locked, outputs_enabled, wait_cursor;
+    std::string caption, progress;
+    bool locked, outputs_enabled, wait_cursor, progress_shown, cancellable;
   };
   std::vector<Seen> seen;
   screen_.on_events = [&] {
     TForm1& w = form();
-    seen.push_back({w.btn_vaccinabili.Caption, w.InputLocked, w.btn_StampaVaccinabili.Enabled,
-                    screen_.wait_cursor()});
+    seen.push_back({w.btn_vaccinabili.Caption, w.Progress.Text, w.InputLocked,
+                    w.btn_StampaVaccinabili.Enabled, screen_.wait_cursor(), w.Progress.Visible,
+                    w.Progress.Cancellable});
   };
   run();
   ASSERT_EQ(seen.size(), 3u);
   for (std::size_t i = 0; i < seen.size(); ++i) {
     EXPECT_EQ(seen[i].caption, std::to_string(i + 1) + " di 3");
+    EXPECT_EQ(seen[i].progress, seen[i].caption) << "the fixed clock tells no time left";
     EXPECT_TRUE(seen[i].locked);
     EXPECT_FALSE(seen[i].outputs_enabled);
     EXPECT_TRUE(seen[i].wait_cursor);
+    EXPECT_TRUE(seen[i].progress_shown);
+    EXPECT_TRUE(seen[i].cancellable);
   }
+  EXPECT_FALSE(form().Progress.Visible);
   EXPECT_EQ(form().btn_vaccinabili.Caption, "Vaccinabili");
   EXPECT_FALSE(form().InputLocked);
   EXPECT_FALSE(screen_.wait_cursor());
+}
+
+// "Annulla" while the third patient is shown: the walk stops before that
+// patient as it stops for a lost host; the two patients before stay, with
+// the outputs enabled as after any run, and one box says the user stopped it.
+TEST_F(EligibleRun, AnnullaStopsTheWalkKeepingThePatientsBefore) {
+  add_three_patients();
+  add_host_patient("P4", {{"cognome", "Dini"}, {"data_nascita", "1940-01-01"}});
+  open();
+  screen_.stop_at_call(3);
+  const TCommandResult result = run();
+  TForm1& w = form();
+  main_test::ExpectStoppedByTheUser(w, screen_, result);
+  EXPECT_EQ(result.rows_walked, 2);
+  EXPECT_EQ(result.rows_kept, 2);
+  EXPECT_EQ(fiscal_codes_in_order_added(), fiscal_code_of("P2") + "," + fiscal_code_of("P1"));
+  EXPECT_EQ(w.FNumPazienti, 2);
+  EXPECT_EQ(w.btn_vaccinabili.Caption, "Vaccinabili");
+  EXPECT_TRUE(w.btn_StampaVaccinabili.Enabled);
+  EXPECT_TRUE(w.btn_Salva_Vaccinabili.Enabled);
+
+  // The next run is whole.
+  EXPECT_TRUE(run().done());
+  EXPECT_EQ(w.FNumPazienti, 4);
+}
+
+// The grid lists the patients as the host's "alfabetico" walks them, case
+// and accents ignored; so does a click on the "Cognome" title after another.
+TEST_F(EligibleRun, TheGridListsThePatientsAlphabeticallyAsTheHost) {
+  const char* surnames[] = {"Vitale", "de Santis", "\u00C8rcoli", "\u0160imi\u0107",
+                            "Zanni",  "Abate",     "Esposito"};
+  int n = 0;
+  for (const char* surname : surnames)
+    add_host_patient("P" + std::to_string(++n),
+                     {{"cognome", surname}, {"data_nascita", "1940-01-01"}});
+  open();
+  ASSERT_TRUE(run().done());
+  const std::vector<std::string> expected = {
+      "Abate", "de Santis", "\u00C8rcoli", "Esposito", "\u0160imi\u0107", "Vitale", "Zanni"};
+  TForm1& w = form();
+  const auto surnames_shown = [&w] {
+    std::vector<std::string> shown;
+    for (int i = 0; i < w.PazientiDS.RecordCount(); ++i)
+      shown.push_back(w.PazientiDS.Text(i, "Cognome"));
+    return shown;
+  };
+  EXPECT_EQ(surnames_shown(), expected);
+  TDataSet added = w.PazientiDS;
+  added.SetIndexFieldNames("");
+  std::vector<std::string> walked;
+  for (int i = 0; i < added.RecordCount(); ++i)
+    walked.push_back(added.Text(i, "Cognome"));
+  EXPECT_EQ(walked, expected) << "the host walks them in the same order";
+
+  w.GridTitleClick(w.GridPazienti, w.PazientiDS.FieldIndex("CodiceFiscale"));
+  w.GridTitleClick(w.GridPazienti, w.PazientiDS.FieldIndex("Cognome"));
+  EXPECT_EQ(surnames_shown(), expected);
 }
 
 // --- host objects -----------------------------------------------------------------

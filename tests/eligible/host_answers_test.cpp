@@ -6,8 +6,8 @@
 #include <memory>
 #include <ostream>
 
-#include "host/alphabetical_order.h"
 #include "host/host_fixture.h"
+#include "platform/alphabetical_order.h"
 #include "platform/zorvane_server.h"
 #include "support/test_installation.h"
 
@@ -25,7 +25,7 @@ void PrintTo(const KeyCase& c, std::ostream* out) {
 class AlphabeticalKey : public ::testing::TestWithParam<KeyCase> {};
 
 TEST_P(AlphabeticalKey, FoldsCaseAndAccents) {
-  EXPECT_EQ(host::alphabetical_key(GetParam().text), GetParam().key);
+  EXPECT_EQ(platform::alphabetical_key(GetParam().text), GetParam().key);
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, AlphabeticalKey,
@@ -40,11 +40,11 @@ INSTANTIATE_TEST_SUITE_P(Texts, AlphabeticalKey,
                                            KeyCase{"Ζ×1€", "Ζ×1€"}, KeyCase{"", ""}));
 
 TEST(AlphabeticalOrder, AccentedInitialsSortWithTheirLetters) {
-  EXPECT_LT(host::compare_alphabetical("Èrcoli", "Zanni"), 0);
-  EXPECT_LT(host::compare_alphabetical("Ercole", "Èrcoli"), 0);
-  EXPECT_LT(host::compare_alphabetical("Éboli", "Ercole"), 0);
-  EXPECT_EQ(host::compare_alphabetical("De Santis", "de Santis"), 0);
-  EXPECT_GT(host::compare_alphabetical("Zanni", "Ùrsula"), 0);
+  EXPECT_LT(platform::compare_alphabetical("Èrcoli", "Zanni"), 0);
+  EXPECT_LT(platform::compare_alphabetical("Ercole", "Èrcoli"), 0);
+  EXPECT_LT(platform::compare_alphabetical("Éboli", "Ercole"), 0);
+  EXPECT_EQ(platform::compare_alphabetical("De Santis", "de Santis"), 0);
+  EXPECT_GT(platform::compare_alphabetical("Zanni", "Ùrsula"), 0);
 }
 
 // A server on a database of doctor "rossi" whose today is 20 October 2015.

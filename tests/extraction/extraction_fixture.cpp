@@ -4,12 +4,13 @@
 
 namespace extraction_test {
 
-void ProgressDesktop::process_events() {
-  ScriptedDesktop::process_events();
+bool ProgressDesktop::process_events() {
+  const bool stop = ScriptedDesktop::process_events();
   if (observe)
     moments.push_back(observe());
   if (hook)
     hook();
+  return stop;
 }
 
 host_fixture::Row With(host_fixture::Row base, const host_fixture::Row& changes) {

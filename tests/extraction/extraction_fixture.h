@@ -27,7 +27,7 @@ class ProgressDesktop : public platform::ScriptedDesktop {
   std::function<void()> hook;
   std::vector<Moment> moments;
 
-  void process_events() override;
+  bool process_events() override;
 };
 
 // Doctor "rossi" (U000001, region "130") and his fiscal code.

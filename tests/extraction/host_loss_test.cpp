@@ -4,7 +4,7 @@
 // under it: locked by another program, or a page of the patients' table
 // damaged. The run must stop at that row, keep no row read across the
 // failure, say once what happened and that it must be repeated, and leave
-// the program able to run again.
+// the program able to run again. The user's "Annulla" stops it the same way.
 #include <signal.h>
 
 #include <filesystem>
@@ -188,6 +188,40 @@ INSTANTIATE_TEST_SUITE_P(
                       // The call before the probe of the fourth row's "setrow".
                       LossCase{"last_call_of_the_row", "setrow, 4)", -2}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// "Annulla" while the third row is shown stops the walk as a lost host
+// does, before that row is read: the rows before stay, one box says the
+// user stopped the run, the regional file is not offered, and the next run
+// is whole. The dialog counted the rows and offered "Annulla" until then.
+TEST_F(HostLoss, AnnullaStopsTheRunBeforeTheRowShown) {
+  run_baseline();
+  events_.clear_records();
+  std::vector<std::string> progress;
+  events_.hook = [&] {
+    if (form().Progress.Visible && form().Progress.Cancellable)
+      progress.push_back(form().Progress.Text);
+  };
+  events_.stop_at_call(3);
+  const TCommandResult result = form().btn_CaricaClick();
+  TForm1& w = form();
+  main_test::ExpectStoppedByTheUser(w, events_, result);
+  EXPECT_EQ(result.rows_walked, 2);
+  EXPECT_EQ(kept_ids(), (std::vector<std::string>{"V01", "V02"}));
+  EXPECT_EQ(w.FNumVaccinazioni, 2);
+  EXPECT_EQ(progress, (std::vector<std::string>{"1 di 4", "2 di 4", "3 di 4"}));
+  EXPECT_EQ(w.btn_Carica.Caption, "Estrai");
+  EXPECT_TRUE(w.btn_Carica.Enabled);
+  EXPECT_TRUE(w.btn_save.Enabled);
+  EXPECT_TRUE(w.btn_Salva.Enabled);
+  EXPECT_TRUE(w.VaccinationRunIncomplete);
+  EXPECT_FALSE(w.btn_save_csv.Visible || w.btn_save_csv.Enabled);
+  EXPECT_FALSE(events_.wait_cursor());
+
+  events_.hook = nullptr;
+  EXPECT_TRUE(w.btn_CaricaClick().done());
+  EXPECT_EQ(table_texts(), baseline_);
+  EXPECT_EQ(events_.boxes().size(), 1u);
+}
 
 TEST_F(HostLoss, AHungServerStopsTheRunLikeALostOne) {
   run_baseline();

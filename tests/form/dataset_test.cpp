@@ -1,6 +1,7 @@
 // TDataSet, the table engine behind the grids: fields found without regard
 // to ASCII case, texts cut to their width, rows ordered by each level of a
-// named index (equal keys in their order of addition), the filter switch,
+// named index (equal keys in their order of addition; texts alphabetically
+// as the host orders them, or by bytes for the groups of a report), the filter switch,
 // edits that move a row or take it out of the view, dates as the grid shows
 // and edits them, read-only fields, and the incremental view against a
 // stable sort of random rows.
@@ -11,7 +12,10 @@
 #include <algorithm>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "platform/alphabetical_order.h"
 
 namespace {
 
@@ -130,17 +134,63 @@ TEST(DataSetTest, EqualKeysKeepTheOrderOfAddition) {
   EXPECT_EQ(Column(table, "Nome"), (Texts{"a1", "a2", "b1", "b2", "b3"}));
 }
 
-TEST(DataSetTest, TextsOrderByUtf8BytesAndDatesByValue) {
-  TDataSet table = SmallTable();
-  Add(table, "\u00E9", "", Day(2015, 3, 5));  // é: C3 A9
-  Add(table, "a", "", Day(1899, 12, 20));     // before date 0
-  Add(table, "\u00C9", "", 0);                // É: C3 89
-  Add(table, "Z", "", Day(2015, 3, 4));
-  Add(table, "E", "", Day(1999, 12, 31));
-  table.SetIndexFieldNames("Nome");
-  EXPECT_EQ(Column(table, "Nome"), (Texts{"E", "Z", "a", "\u00C9", "\u00E9"}));
-  table.SetIndexFieldNames("Data");
-  EXPECT_EQ(Column(table, "Nome"), (Texts{"a", "\u00C9", "E", "Z", "\u00E9"}));
+// What a person reads orders text as the host's "alfabetico" (case and
+// accents ignored, equal folded keys in their order of addition); an index
+// a report walks for groups orders by the bytes; dates order by value.
+TEST(DataSetTest, TextsOrderAlphabeticallyOrByBytesAndDatesByValue) {
+  struct Case {
+    const char* order;
+    void (*select)(TDataSet&);
+    Texts notes;
+  };
+  const Case cases[] = {
+      {"alphabetical, as a title click orders",
+       [](TDataSet& t) { t.SetIndexFieldNames("Nota"); },
+       {"abate", "de Santis", "De Santis", "\u00C8rcoli", "Esposito", "Rossi", "\u0160imi\u0107",
+        "Vitale", "Zanni"}},
+      {"alphabetical, a named index by default",
+       [](TDataSet& t) {
+         t.AddIndex("PerNota", "Nota");
+         t.SetIndexName("PerNota");
+       },
+       {"abate", "de Santis", "De Santis", "\u00C8rcoli", "Esposito", "Rossi", "\u0160imi\u0107",
+        "Vitale", "Zanni"}},
+      {"bytes, a named index for groups",
+       [](TDataSet& t) {
+         t.AddIndex("PerGruppi", "Nota", TTextOrder::kBytes);
+         t.SetIndexName("PerGruppi");
+       },
+       {"De Santis", "Esposito", "Rossi", "Vitale", "Zanni", "abate", "de Santis",
+        "\u00C8rcoli" /* C3 88 */, "\u0160imi\u0107" /* C5 A0 */}},
+      {"dates by value",
+       [](TDataSet& t) { t.SetIndexFieldNames("Data"); },
+       {"Zanni", "\u00C8rcoli", "abate", "Esposito", "Vitale", "de Santis", "Rossi", "De Santis",
+        "\u0160imi\u0107"}},
+  };
+  for (const Case& c : cases) {
+    TDataSet table = SmallTable();
+    // Added after their index is chosen, so that each takes its place as it comes.
+    c.select(table);
+    const struct {
+      const char* nota;
+      platform::TDateTime data;
+    } rows[] = {{"Vitale", Day(2015, 3, 5)},
+                {"de Santis", Day(2015, 3, 6)},
+                {"\u00C8rcoli", 0},
+                {"\u0160imi\u0107", Day(2016, 1, 1)},
+                {"Zanni", Day(1899, 12, 20)},
+                {"De Santis", Day(2015, 3, 8)},
+                {"Esposito", Day(1999, 12, 31)},
+                {"abate", Day(1999, 1, 1)},
+                {"Rossi", Day(2015, 3, 7)}};
+    for (const auto& row : rows)
+      Add(table, "", "", row.data, row.nota);
+    EXPECT_EQ(Column(table, "Nota"), c.notes) << c.order;
+    // A full rebuild gives the order that placing one row at a time gave.
+    table.SetFiltered(true);
+    table.SetFiltered(false);
+    EXPECT_EQ(Column(table, "Nota"), c.notes) << c.order << ", rebuilt";
+  }
 }
 
 TEST(DataSetTest, OrdersByEachLevelOfAnIndexInTurn) {
@@ -424,9 +474,12 @@ TEST(DataSetTest, IncrementalViewMatchesAStableSortOfRandomRows) {
   auto accepted = [](const TRow& row) { return std::get<std::string>(row[1]) != "C"; };
 
   for (const Index& index : indexes) {
-    for (bool filtered : {false, true}) {
+    for (auto [filtered, order] :
+         {std::pair{false, TTextOrder::kAlphabetical}, std::pair{true, TTextOrder::kAlphabetical},
+          std::pair{false, TTextOrder::kBytes}, std::pair{true, TTextOrder::kBytes}}) {
       TDataSet table = SmallTable();
-      table.SetIndexFieldNames(index.names);
+      table.AddIndex("Prova", index.names, order);
+      ASSERT_TRUE(table.SetIndexName("Prova"));
       table.SetOnFilterRecord(
           [&accepted](const TDataSet&, const TRow& row) { return accepted(row); });
       table.SetFiltered(filtered);
@@ -436,10 +489,18 @@ TEST(DataSetTest, IncrementalViewMatchesAStableSortOfRandomRows) {
         std::vector<TRow> kept;
         std::copy_if(added.begin(), added.end(), std::back_inserter(kept),
                      [&](const TRow& row) { return !filtered || accepted(row); });
-        std::stable_sort(kept.begin(), kept.end(), [&index](const TRow& a, const TRow& b) {
+        // Texts compared as the order says, one key after the other.
+        const auto compare = [order = order](const TFieldValue& a, const TFieldValue& b) {
+          const auto* x = std::get_if<std::string>(&a);
+          const auto* y = std::get_if<std::string>(&b);
+          if (x != nullptr && y != nullptr && order == TTextOrder::kAlphabetical)
+            return platform::compare_alphabetical(*x, *y);
+          return a < b ? -1 : (b < a ? 1 : 0);
+        };
+        std::stable_sort(kept.begin(), kept.end(), [&](const TRow& a, const TRow& b) {
           for (int k : index.keys) {
-            if (a[k] != b[k]) {
-              return a[k] < b[k];
+            if (const int c = compare(a[k], b[k]); c != 0) {
+              return c < 0;
             }
           }
           return false;
@@ -478,7 +539,8 @@ TEST(DataSetTest, IncrementalViewMatchesAStableSortOfRandomRows) {
           added.push_back(row);
           table.Append(std::move(row));
         }
-        ASSERT_EQ(view(), expected()) << "index " << index.names << ", step " << n;
+        ASSERT_EQ(view(), expected()) << "index " << index.names << ", step " << n
+                                      << (order == TTextOrder::kBytes ? ", bytes" : "");
       }
       const std::vector<TRow> incremental = view();
       table.Refilter();

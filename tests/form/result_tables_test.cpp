@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "form/run_walk.h"
 
 namespace result_tables {
 namespace {
@@ -151,6 +154,29 @@ TEST(ResultTablesTest, VaccinationsOrderByDateThenByTheirGroups) {
 
   ASSERT_TRUE(table.SetIndexName("ClientDSVacciniIndex1"));
   EXPECT_EQ(Surnames(table), (Texts{"r1", "r2", "r3", "r4", "r5", "r6"}));
+}
+
+// A category the host wrote in lower case once groups apart, but its rows
+// stay together in the summary's walk: Index2 orders by bytes. The same
+// table ordered by a person's title click reads alphabetically.
+TEST(ResultTablesTest, GroupsOfTheSummaryStayTogetherWhereTheGridReadsAlphabetically) {
+  TDataSet table = MakeClientDSVaccini();
+  AddVaccination(table, Day(2024, 10, 1), "FLU", "M1", "A01", "65", "Vitale");
+  AddVaccination(table, Day(2024, 10, 2), "FLU", "M1", "a01", "65", "de Santis");
+  AddVaccination(table, Day(2024, 10, 3), "FLU", "M1", "A01", "65", "\u0160imi\u0107");
+  AddVaccination(table, Day(2024, 10, 4), "FLU", "M1", "a01", "65", "\u00C8rcoli");
+  ASSERT_TRUE(table.SetIndexName("ClientDSVacciniIndex2"));
+  RunWalk categories({{{"Tipo", "Minsan", "Categoria"}, std::nullopt, std::nullopt}});
+  Texts runs;
+  for (int i = 0; i < table.RecordCount(); ++i) {
+    categories.Next(table, i);
+    if (categories.Began(0))
+      runs.push_back(categories.Text(0, 2));
+  }
+  EXPECT_EQ(runs, (Texts{"A01", "a01"}));
+
+  table.SetIndexFieldNames("Cognome");
+  EXPECT_EQ(Surnames(table), (Texts{"de Santis", "\u00C8rcoli", "\u0160imi\u0107", "Vitale"}));
 }
 
 TEST(ResultTablesTest, PatientsOrderByNameOrByCategoryAndBand) {

@@ -1,7 +1,7 @@
 // The desktop port: the buttons and default answer of each kind of box,
-// the headless desktop that shows nothing, the scripted desktop's records
-// and queued answers, and a program started with the file name as one
-// argument and no shell.
+// the headless desktop that shows nothing, the scripted desktop's records,
+// queued answers and the call at which it asks to stop, and a program
+// started with the file name as one argument and no shell.
 #include "platform/desktop.h"
 
 #include <gtest/gtest.h>
@@ -83,6 +83,29 @@ TEST(DesktopTest, ScriptedDesktopRecordsAndAnswersFromItsQueues) {
     EXPECT_EQ(scripted.wait_cursor_changes(), 2);
   }
   EXPECT_EQ(desktop().message_box("t", "c", MB_OK), 0);  // headless again
+}
+
+TEST(DesktopTest, ScriptedDesktopAsksToStopAtTheCallItWasTold) {
+  ScriptedDesktop scripted;
+  int hooked = 0;
+  scripted.set_on_process_events([&] { ++hooked; });
+  EXPECT_FALSE(desktop().process_events());  // never told: no stop
+  scripted.stop_at_call(3);
+  std::vector<bool> answers;
+  for (int call = 1; call <= 5; ++call)
+    answers.push_back(desktop().process_events());
+  EXPECT_EQ(answers, (std::vector<bool>{false, false, true, false, false}));
+  // Forgetting the records does not move the call that stops.
+  scripted.stop_at_call(2);
+  scripted.clear_records();
+  EXPECT_FALSE(desktop().process_events());
+  EXPECT_TRUE(desktop().process_events());
+  // Taken back before it came.
+  scripted.stop_at_call(1);
+  scripted.stop_at_call(0);
+  EXPECT_FALSE(desktop().process_events());
+  EXPECT_EQ(hooked, 9);
+  EXPECT_FALSE(HeadlessDesktop().process_events());
 }
 
 TEST(DesktopTest, StartsAProgramWithTheNameAsOneArgumentAndNoShell) {

@@ -1,10 +1,13 @@
 // "Salva [CSV]..." after "Estrai" on a small practice: who gave each dose
 // (the doctor, a nurse and a substitute who are users of the host, a
 // vaccination centre and the health authority known without a login, nobody
-// recorded), a host that cannot say it, and a run that stopped part way.
+// recorded), a host that cannot say it, and a run that stopped part way
+// (the server lost, or the user's "Annulla").
 #include <signal.h>
 
 #include <map>
+#include <memory>
+#include <ostream>
 #include <utility>
 
 #include "extraction/host_run.h"
@@ -37,12 +40,13 @@ class ServerKiller : public platform::ScriptedDesktop {
   ServerKiller(TForm1& window, std::string caption)
       : window_(window), caption_(std::move(caption)) {}
 
-  void process_events() override {
-    ScriptedDesktop::process_events();
+  bool process_events() override {
+    const bool stop = ScriptedDesktop::process_events();
     if (!killed_ && window_.btn_Carica.Caption == caption_) {
       ::kill(window_.FSession->pid_server(), SIGKILL);
       killed_ = true;
     }
+    return stop;
   }
 
  private:
@@ -205,17 +209,38 @@ TEST_F(RegionalRunTest, AHostThatCannotSayWhoGaveTheDosesWritesNothing) {
   EXPECT_TRUE(listing().empty());
 }
 
-// The server killed at the third row: the two rows before stay in the grid,
-// but the regional file is neither offered nor written; a whole run offers
-// it again.
-TEST_F(RegionalRunTest, NotOfferedAfterARunThatStoppedPartWay) {
+// How a run stops at its third row: the server killed, or the user's
+// "Annulla" in the progress dialog.
+struct StopCase {
+  const char* how;
+  bool by_user;
+};
+
+void PrintTo(const StopCase& c, std::ostream* out) {
+  *out << c.how;
+}
+
+class StoppedRun : public RegionalRunTest, public ::testing::WithParamInterface<StopCase> {};
+
+// The two rows before stay in the grid, but the regional file is neither
+// offered nor written; a whole run offers it again.
+TEST_P(StoppedRun, RegionalFileNotOfferedAfterIt) {
   ASSERT_TRUE(start("medico"));
   form().rbEsecutoreClick(form().rbTitolare);
   {
-    ServerKiller killer(form(), "3 di 7");
+    std::unique_ptr<platform::ScriptedDesktop> screen;
+    if (GetParam().by_user) {
+      screen = std::make_unique<platform::ScriptedDesktop>();
+      screen->stop_at_call(3);
+    } else {
+      screen = std::make_unique<ServerKiller>(form(), "3 di 7");
+    }
     EXPECT_EQ(form().btn_CaricaClick().outcome, TCommandOutcome::kIncomplete);
-    ASSERT_EQ(killer.boxes().size(), 1u);
-    EXPECT_EQ(killer.boxes()[0].caption, extraction::kIncompleteCaption);
+    ASSERT_EQ(screen->boxes().size(), 1u);
+    EXPECT_EQ(screen->boxes()[0].caption, extraction::kIncompleteCaption);
+    if (GetParam().by_user) {
+      EXPECT_EQ(screen->boxes()[0].text, extraction::kStoppedText);
+    }
   }
   EXPECT_EQ(form().FNumVaccinazioni, 2);
   EXPECT_FALSE(form().btn_save_csv.Visible);
@@ -237,6 +262,10 @@ TEST_F(RegionalRunTest, NotOfferedAfterARunThatStoppedPartWay) {
   EXPECT_TRUE(save("intero.csv").done());
   EXPECT_EQ(listing(), std::vector<std::string>{"intero.csv"});
 }
+
+INSTANTIATE_TEST_SUITE_P(Stops, StoppedRun,
+                         ::testing::Values(StopCase{"server killed", false},
+                                           StopCase{"Annulla", true}));
 
 }  // namespace
 }  // namespace reports_test

@@ -1,5 +1,6 @@
 // "Riepilogo...": the dialog and its name rules, the Excel question, the
-// style sheet of each shape, and what each failure leaves behind.
+// style sheet of each shape, what each failure leaves behind, and the
+// window repainted while FOP works.
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -440,6 +441,44 @@ TEST_F(SummaryCommandTest, MissingFopLeavesNoNewPdfAndTheOldOneIntact) {
   EXPECT_NE(said[0].find("fop-not-installed-here non trovato"), std::string::npos) << said[0];
   for (const auto& entry : fs::directory_iterator(installation_.directory()))
     EXPECT_EQ(entry.path().filename().string().rfind(".riepilogo.pdf", 0), std::string::npos);
+}
+
+// FOP takes seconds: meanwhile the window processes its events again and
+// again (it repaints), with "Creazione del PDF…" and no "Annulla"; a request
+// to stop is not for a render, which ends with its PDF.
+TEST_F(SummaryCommandTest, TheWindowRepaintsWhileFopWorks) {
+  start_influenza();
+  const std::string fop = in_installation("slow-fop");
+  WriteFile(fop, "#!/bin/sh\nsleep 0.6\nprintf '%%PDF-1.4' > \"$7\"\n");
+  fs::permissions(fop, fs::perms::owner_all);
+  form().FFOEngine = std::make_unique<platform::FopEngine>(nullptr, fop);
+  const std::string pdf = in_installation("riepilogo.pdf");
+  struct Seen {
+    bool shown, cancellable, locked, pdf_written;
+    std::string text;
+  };
+  std::vector<Seen> seen;
+  desktop_.set_on_process_events([&] {
+    const TProgress& p = form().Progress;
+    seen.push_back({p.Visible, p.Cancellable, form().InputLocked, fs::exists(pdf), p.Text});
+  });
+  desktop_.stop_at_call(1);
+
+  const TCommandResult result = save_pdf(pdf);
+
+  EXPECT_TRUE(result.done()) << result.message;
+  EXPECT_EQ(ReadFile(pdf), "%PDF-1.4");
+  EXPECT_EQ(desktop_.opened_documents(), std::vector<std::string>{pdf});
+  // 0.6 s in steps of 50 ms: a dozen when the machine is idle.
+  EXPECT_GE(seen.size(), 3u);
+  for (const Seen& s : seen) {
+    EXPECT_TRUE(s.shown);
+    EXPECT_FALSE(s.cancellable);
+    EXPECT_TRUE(s.locked);
+    EXPECT_FALSE(s.pdf_written) << "while FOP works, not after";
+    EXPECT_EQ(s.text, "Creazione del PDF\u2026");
+  }
+  EXPECT_FALSE(form().Progress.Visible);
 }
 
 TEST_F(SummaryTest, StartUpCreatesTheFopEngine) {

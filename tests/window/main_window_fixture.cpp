@@ -1,5 +1,7 @@
 #include "window/main_window_fixture.h"
 
+#include "extraction/host_run.h"
+
 #include "session/formLogin.h"
 
 namespace main_test {
@@ -68,6 +70,16 @@ void MainWindowTest::add_patient(const std::string& cognome, const std::string& 
   table.SetText(row, "Cat", cat);
   table.Append(std::move(row));
   form().FNumPazienti++;
+}
+
+void ExpectStoppedByTheUser(const TForm1& window, const platform::ScriptedDesktop& screen,
+                            const TCommandResult& result) {
+  EXPECT_EQ(result.outcome, TCommandOutcome::kIncomplete);
+  ASSERT_EQ(screen.boxes().size(), 1u);
+  EXPECT_EQ(screen.boxes()[0].caption, extraction::kIncompleteCaption);
+  EXPECT_EQ(screen.boxes()[0].text, extraction::kStoppedText);
+  EXPECT_EQ(result.message, extraction::kStoppedText);
+  EXPECT_FALSE(window.Progress.Visible);
 }
 
 }  // namespace main_test

@@ -48,6 +48,12 @@ class MainWindowTest : public ::testing::Test {
   std::function<void()> after_login_;
 };
 
+// After a run the user stopped ("Annulla"): one box, captioned "Estrazione
+// incompleta", said so, the result carries its text, and the progress
+// dialog is gone.
+void ExpectStoppedByTheUser(const TForm1& window, const platform::ScriptedDesktop& screen,
+                            const TCommandResult& result);
+
 }  // namespace main_test
 
 #endif  // VACCINAZIONI_TESTS_WINDOW_MAIN_WINDOW_FIXTURE_H_

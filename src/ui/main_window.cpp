@@ -510,9 +510,14 @@ void MainWindow::ShowResult(const char* button, const std::optional<TCommandResu
 // A button is disabled while its command runs, and Qt moves the focus on to
 // the next control, for most commands "Esci": one Space after a run would
 // quit. The focus goes back to the control that was clicked.
+// While the command ran the window was disabled behind its progress
+// dialog, which took the activation with it: the window takes it back.
 void MainWindow::ReturnFocus(QAbstractButton* clicked) {
-  if (isVisible() && clicked->isVisible() && clicked->isEnabled())
-    clicked->setFocus(Qt::OtherFocusReason);
+  if (!isVisible() || !clicked->isVisible() || !clicked->isEnabled())
+    return;
+  if (!isActiveWindow())
+    activateWindow();
+  clicked->setFocus(Qt::OtherFocusReason);
 }
 
 // The cohorts' hint wraps on two lines, and is made as tall as they need:

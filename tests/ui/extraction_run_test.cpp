@@ -232,9 +232,12 @@ TEST_F(ExtractionUi, AfterARunTheStatusSaysWhatItDidAndTheFocusIsOnItsButton) {
     ASSERT_GT(rows, 1) << c.button;
     EXPECT_EQ(widget<QStatusBar>("StatusBar")->currentMessage().toStdString(),
               std::to_string(rows) + " " + c.rows);
-    EXPECT_EQ(QApplication::focusWidget(), button) << c.button;
-    // Space presses the button that ran, not "Esci": the window stays.
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    // The progress dialog had the activation during the run; the window
+    // asks for it back, which the window system grants in its own time (the
+    // offscreen platform never does): the button is the window's focus, which
+    // takes the keys once the window is active.
+    EXPECT_EQ(window().focusWidget(), button) << c.button;
+    QTest::keyClick(window().focusWidget(), Qt::Key_Space);
     EXPECT_TRUE(window().isVisible()) << c.button;
     EXPECT_EQ((form().*c.table).TotalRowCount(), rows) << c.button;
   }

@@ -2,7 +2,6 @@
 
 #include <stdexcept>
 
-#include "campaign/coverage.h"
 #include "reports/coverage_print.h"
 #include "reports/coverage_workbook.h"
 #include "reports/eligible_list.h"
@@ -32,12 +31,6 @@ constexpr TCommandButton kCommandButtons[] = {
      &TMainWindowState::btn_vaccinabili, [](TMainWindowState& w) { w.ApplyEligibleCommand(); }},
 };
 
-// The coverage window's commands: the practice's targets read from the
-// host, the figures of the last eligible run.
-coverage::Coverage CoverageOf(TForm1& w) {
-  return reports::EligibleCoverage(w, coverage::ReadTargets(*w.FSession, w.FTipoVaccino));
-}
-
 const std::vector<TFileButton> kFileButtons = {
     {[](TForm1& w) { return w.btn_SalvaClick(); },
      &TMainWindowState::btn_Salva,
@@ -64,13 +57,13 @@ const std::vector<TFileButton> kFileButtons = {
      reports::kEligibleListFiles,
      {TOutput::kExcelVaccinabili},
      true},
-    {[](TForm1& w) { return reports::PrintCoverage(w, CoverageOf(w)); },
-     &TMainWindowState::btn_Salva_Vaccinabili,
+    {[](TForm1& w) { return reports::PrintCoverage(w, reports::PracticeCoverage(w)); },
+     &TMainWindowState::btn_Copertura,
      reports::kCoveragePrintFiles,
      {TOutput::kCopertura},
      true},
-    {[](TForm1& w) { return reports::SaveCoverageWorkbook(w, CoverageOf(w)); },
-     &TMainWindowState::btn_Salva_Vaccinabili,
+    {[](TForm1& w) { return reports::SaveCoverageWorkbook(w, reports::PracticeCoverage(w)); },
+     &TMainWindowState::btn_Copertura,
      reports::kCoverageWorkbookFiles,
      {TOutput::kDaChiamare},
      true},

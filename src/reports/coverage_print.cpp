@@ -94,6 +94,10 @@ coverage::Coverage EligibleCoverage(const TMainWindowState& w, const coverage::T
                            targets);
 }
 
+coverage::Coverage PracticeCoverage(const TMainWindowState& w) {
+  return EligibleCoverage(w, coverage::ReadTargets(*w.FSession, w.FTipoVaccino));
+}
+
 std::string DefaultCoveragePdfName(const TMainWindowState& w) {
   return w.FUser.CodiceFiscale() + "_" + w.KindName() + "_copertura.pdf";
 }

@@ -57,6 +57,11 @@ inline constexpr TAskedFile kCoveragePrintFiles[] = {
 // against `targets`; no host request.
 coverage::Coverage EligibleCoverage(const TMainWindowState& w, const coverage::Targets& targets);
 
+// The same against the practice's targets, read from the host (the national
+// ones when none are stored): what a command run without the coverage
+// window prints and saves.
+coverage::Coverage PracticeCoverage(const TMainWindowState& w);
+
 // What a coverage command does for a kind without coverage: it shows
 // coverage::kNoCoverage in a box captioned kCoverageCaption and ends, kFailed.
 TCommandResult SayNoCoverage();

@@ -20,7 +20,6 @@
 #include <memory>
 #include <string>
 
-#include "campaign/coverage.h"
 #include "main/frmMain.h"
 #include "platform/clock.h"
 #include "platform/scripted_desktop.h"
@@ -102,9 +101,8 @@ int WriteCoverage(TForm1& form, platform::ScriptedDesktop& desktop, const fs::pa
   const TCommandResult run = form.btn_vaccinabiliClick();
   const std::string pdf = (out / "copertura-influenza.pdf").string();
   form.SetCoverageWindow([&desktop, &pdf](TForm1& window) {
-    const coverage::Targets targets = coverage::ReadTargets(*window.FSession, window.FTipoVaccino);
     desktop.answer_file_dialog(pdf);
-    return reports::PrintCoverage(window, reports::EligibleCoverage(window, targets));
+    return reports::PrintCoverage(window, reports::PracticeCoverage(window));
   });
   const TCommandResult print = form.btn_CoperturaClick();
   const bool written = print.done() && fs::is_regular_file(pdf);

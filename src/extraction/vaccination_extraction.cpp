@@ -1,6 +1,7 @@
 #include "extraction/vaccination_extraction.h"
 
 #include <optional>
+#include <vector>
 
 #include "campaign/fascia.h"
 #include "campaign/risk_categories.h"
@@ -63,6 +64,19 @@ class TVaccinationRun {
   }
   // An attribute of the patient made current by select_single.
   std::string PatientAttribute(const char* name) { return session_.leggi_attributo(name); }
+
+  // The reads of a row go to the host in groups that share one round trip:
+  // each group is announced with the reads it is sure to make next, in
+  // their order (Tzd_wrap_zorvapat::annuncia).
+  Tzd_wrap_zorvapat::TRichiesta RowRead(const char* name) const {
+    return {"call_method_pipe", {handle_, "leggi_attributo", name}};
+  }
+  static Tzd_wrap_zorvapat::TRichiesta PatientRead(const char* name) {
+    return {"leggi_attributo", {name}};
+  }
+  // The reads of a retained row up to its prescriber, as Walk, FillPatient
+  // and FillVaccine make them.
+  std::vector<Tzd_wrap_zorvapat::TRichiesta> RetainedRowReads() const;
 
   TMainWindowState& w_;
   Tzd_wrap_zorvapat& session_;
@@ -137,6 +151,8 @@ TCommandResult TVaccinationRun::Run() {
 
 // One host row: the tests that can skip it first, then every field.
 TVaccinationRun::TRowOutcome TVaccinationRun::Walk(int i) {
+  session_.annuncia({{"call_method_pipe", {handle_, "setrow", std::to_string(i)}},
+                     RowRead(solo_asl_ ? "vaccino_fornito_da_asl" : "codice_zd_vaccino")});
   session_.call_method_pipe(handle_, "setrow", std::to_string(i));
   if (solo_asl_ && !tools::string2bool(RowAttribute("vaccino_fornito_da_asl")))
     return Skipped();
@@ -155,6 +171,7 @@ TVaccinationRun::TRowOutcome TVaccinationRun::Walk(int i) {
   if (!given)
     return Skipped();
 
+  session_.annuncia(RetainedRowReads());
   TDataSet& table = w_.ClientDSVaccini;
   TRow row = table.NewRow();
   Set(row, "id", tools::string2hex(PatientAttribute("id_paziente_zd")));
@@ -164,6 +181,8 @@ TVaccinationRun::TRowOutcome TVaccinationRun::Walk(int i) {
   const int age = FillPatient(row, *given);
   FillVaccine(row);
   FillPrescriber(row);
+  session_.annuncia({RowRead("luogo_esecuzione"), RowRead("vaccino_fornito_da_asl"),
+                     RowRead("data_scadenza_lotto"), RowRead("lotto")});
   Set(row, "luogo_esecuzione", RowAttribute("luogo_esecuzione"));
   if (tools::string2bool(RowAttribute("vaccino_fornito_da_asl")))
     Set(row, "vaccino_fornito_da_asl", "1");
@@ -188,6 +207,11 @@ std::optional<platform::TDateTime> TVaccinationRun::Retained() {
   const bool refused = RowAttribute("vaccino_flag_vari") == kRefused;
   if (refused != w_.FNoVax)
     return std::nullopt;
+  if (anche_non_in_carico_)
+    session_.annuncia({RowRead("data_esecuzione")});
+  else
+    session_.annuncia(
+        {RowRead("data_esecuzione"), PatientRead("data_scelta"), PatientRead("data_revoca")});
   const platform::TDateTime given = tools::string2date(RowAttribute("data_esecuzione"), kHostDate);
   if (!anche_non_in_carico_) {
     // Kept on the day of the choice and on the day of the revocation.
@@ -199,6 +223,46 @@ std::optional<platform::TDateTime> TVaccinationRun::Retained() {
       return std::nullopt;
   }
   return given;
+}
+
+std::vector<Tzd_wrap_zorvapat::TRichiesta> TVaccinationRun::RetainedRowReads() const {
+  std::vector<Tzd_wrap_zorvapat::TRichiesta> reads = {
+      PatientRead("id_paziente_zd"),
+      RowRead("id_vaccino_zd"),
+      PatientRead("codice_fiscale"),
+      PatientRead("cognome"),
+      PatientRead("nome"),
+      PatientRead("sesso"),
+      PatientRead("residenza_comune"),
+      PatientRead("data_nascita"),
+      PatientRead("telefono"),
+      PatientRead("persona\\telefono_cellulare"),
+      PatientRead("persona\\domicilio\\indirizzo\\via_piazza"),
+      PatientRead("persona\\domicilio\\indirizzo\\numero_civico"),
+      PatientRead("persona\\domicilio\\indirizzo\\cap"),
+      PatientRead("persona\\domicilio\\indirizzo\\comune"),
+      PatientRead("persona\\domicilio\\indirizzo\\sigla_provincia"),
+      PatientRead("persona\\e-mail")};
+  if (w_.FNoVax) {
+    reads.push_back(RowRead("codice_no_vax"));
+  } else {
+    for (const char* name : {"codice_minsan", "nome_farmaco", "lotto_e_scadenza", "numero_richiamo"})
+      reads.push_back(RowRead(name));
+  }
+  if (w_.FUsaIVaccino) {
+    for (const char* name :
+         {"codice_zd_categoria_rischio_vaccino_sani", "codice_reg_zd_categoria_rischio_vaccino_sani",
+          "codice_zd_categoria_rischio_vaccino_cond", "codice_reg_zd_categoria_rischio_vaccino_cond",
+          "descrizione_zd_categoria_rischio_vaccino_sani",
+          "descrizione_zd_categoria_rischio_vaccino_cond"}) {
+      reads.push_back(RowRead(name));
+    }
+  }
+  for (const char* name : {"nome_categoria_rischio_vaccino", "codice_zd_categoria_rischio_vaccino",
+                           "breve_nota_vaccino", "id_inoculatore_zd"}) {
+    reads.push_back(RowRead(name));
+  }
+  return reads;
 }
 
 int TVaccinationRun::FillPatient(TRow& row, platform::TDateTime given) {

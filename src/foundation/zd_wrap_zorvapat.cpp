@@ -189,7 +189,7 @@ bool Tzd_wrap_zorvapat::traccia_attiva() const {
 }
 
 void Tzd_wrap_zorvapat::rilascia_server() {
-  annunciate_.clear();
+  lascia_annunciate();
   if (ole_zorvapat == nullptr)
     return;
   try {
@@ -207,7 +207,7 @@ void Tzd_wrap_zorvapat::rilascia_server() {
 bool Tzd_wrap_zorvapat::init(const std::string& nome, const std::string& parametro) {
   nome_applicazione = nome;
   parametro_applicazione = parametro;
-  annunciate_.clear();
+  lascia_annunciate();
   try {
     ole_zorvapat.reset();  // the earlier server object, if any, ends here
     ole_zorvapat = std::make_unique<platform::ZorvaneServer>(
@@ -362,8 +362,15 @@ std::string Tzd_wrap_zorvapat::get_hl_professionista() {
   return hl_professionista;
 }
 
+void Tzd_wrap_zorvapat::lascia_annunciate() {
+  if (annunciate_.empty())
+    return;
+  annunciate_.clear();
+  ++annunci_lasciati_;
+}
+
 void Tzd_wrap_zorvapat::annuncia(const std::vector<TRichiesta>& richieste) {
-  annunciate_.clear();  // answers still owed to an earlier announcement are dropped
+  lascia_annunciate();  // answers still owed to an earlier announcement are dropped
   if (ole_zorvapat == nullptr || !ole_zorvapat->running())
     return;
   const size_t quante = std::min(richieste.size(), kMaxAnnunciate);
@@ -393,7 +400,7 @@ bool Tzd_wrap_zorvapat::gia_inviata(std::string_view membro,
   const TAnnunciata& prossima = annunciate_.front();
   if (ole_zorvapat == nullptr || ole_zorvapat->owed() != 2 * annunciate_.size() ||
       prossima.membro != membro || prossima.argomenti != argomenti) {
-    annunciate_.clear();
+    lascia_annunciate();
     return false;
   }
   annunciate_.pop_front();

@@ -113,6 +113,10 @@ class Tzd_wrap_zorvapat {
   void annuncia(const std::vector<TRichiesta>& richieste);
   // How many announced requests wait for their call.
   size_t annunciate() const { return annunciate_.size(); }
+  // How many times announced requests were let go before their call (a
+  // request not announced came first, or the server was lost); a caller
+  // whose announcements match its requests keeps this unchanged.
+  std::uint64_t annunci_lasciati() const { return annunci_lasciati_; }
 
   // Prefixes the text with its level (as debug_write does), shows it in a
   // plain box when mostra_messaggi is on, and keeps it in ultimo_messaggio.
@@ -209,6 +213,8 @@ class Tzd_wrap_zorvapat {
     std::vector<std::string> argomenti;
   };
   std::deque<TAnnunciata> annunciate_;
+  std::uint64_t annunci_lasciati_ = 0;
+  void lascia_annunciate();
 };
 
 #endif  // VACCINAZIONI_FOUNDATION_ZD_WRAP_ZORVAPAT_H_

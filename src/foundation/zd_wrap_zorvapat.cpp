@@ -371,7 +371,7 @@ void Tzd_wrap_zorvapat::lascia_annunciate() {
 
 void Tzd_wrap_zorvapat::annuncia(const std::vector<TRichiesta>& richieste) {
   lascia_annunciate();  // answers still owed to an earlier announcement are dropped
-  if (ole_zorvapat == nullptr || !ole_zorvapat->running())
+  if (!annunci_attivi_ || ole_zorvapat == nullptr || !ole_zorvapat->running())
     return;
   const size_t quante = std::min(richieste.size(), kMaxAnnunciate);
   std::vector<platform::ZorvaneServer::Call> chiamate;

@@ -111,6 +111,10 @@ class Tzd_wrap_zorvapat {
   // unread. Sends nothing when there is no server; the requests then go one
   // at a time, as they do after a server was lost on the way.
   void annuncia(const std::vector<TRichiesta>& richieste);
+  // With announcements off, annuncia sends nothing and every request goes
+  // alone: for tests and benchmarks that compare the two. On by default.
+  void set_annunci(bool attivi) { annunci_attivi_ = attivi; }
+
   // How many announced requests wait for their call.
   size_t annunciate() const { return annunciate_.size(); }
   // How many times announced requests were let go before their call (a
@@ -214,6 +218,7 @@ class Tzd_wrap_zorvapat {
   };
   std::deque<TAnnunciata> annunciate_;
   std::uint64_t annunci_lasciati_ = 0;
+  bool annunci_attivi_ = true;
   void lascia_annunciate();
 };
 

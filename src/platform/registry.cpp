@@ -404,6 +404,7 @@ struct FileWatch {
   std::string path;  // the registry file watched
   std::string name;  // its name in its directory
   int fd = -1;       // the inotify instance; -1 without a watch
+  bool unwatchable = false;  // the watch could not be made: not tried again for this file
   std::uint64_t generation = 1;
   std::chrono::steady_clock::time_point trusted_until{};
 };
@@ -417,10 +418,12 @@ void stop_watch() {
   watch.fd = -1;
 }
 
-// Watches the directory of `path`; leaves no watch when that cannot be done.
+// Watches the directory of `path`; leaves no watch, and notes that, when
+// that cannot be done.
 void start_watch(const std::string& path) {
   stop_watch();
   watch.path = path;
+  watch.unwatchable = true;
   const std::size_t slash = path.find_last_of('/');
   if (path.empty() || slash == std::string::npos || slash + 1 == path.size())
     return;
@@ -438,6 +441,7 @@ void start_watch(const std::string& path) {
     return;
   }
   watch.fd = fd;
+  watch.unwatchable = false;
 }
 
 // Reads the events waiting; true when one of them may change the file. A
@@ -468,15 +472,26 @@ bool drain_events() {
   }
 }
 
+// The registry file in force, when it is the one watched: compared without
+// building its path, which costs more than the rest of a test of a switch.
+bool watching_file_in_force() {
+  const char* named = std::getenv("VACCINAZIONI_REGISTRY");
+  if (named != nullptr && *named != '\0')
+    return watch.path == named;
+  return watch.path == registry_file_path();
+}
+
 }  // namespace
 
 std::uint64_t registry_generation() {
   const std::lock_guard<std::mutex> lock(watch_mutex);
-  const std::string path = registry_file_path();
+  const bool same_file = watching_file_in_force();
   const auto now = std::chrono::steady_clock::now();
-  bool changed = path != watch.path || watch.fd < 0 || now >= watch.trusted_until;
-  if (path != watch.path || watch.fd < 0)
-    start_watch(path);
+  bool changed = !same_file || watch.fd < 0 || now >= watch.trusted_until;
+  if (!same_file)
+    start_watch(registry_file_path());
+  else if (watch.fd < 0 && !watch.unwatchable)
+    start_watch(watch.path);  // the watch ended with its directory: the file may come back
   if (watch.fd >= 0 && drain_events())
     changed = true;
   if (changed) {

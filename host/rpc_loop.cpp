@@ -112,7 +112,8 @@ void serve(host::HostServer& server, int in_fd, int out_fd, host::PlannedStop st
         return;
       answers.clear();
     }
-    answers += discarding ? json_frame::error("frame troppo lungo") : answer_request(server, request);
+    answers +=
+        discarding ? json_frame::error("frame troppo lungo") : answer_request(server, request);
     discarding = false;
     buffer.erase(0, newline + 1);
     scanned = 0;

@@ -195,13 +195,11 @@ TEligibleRun::TOutcome TEligibleRun::Walk() {
 }
 
 void TEligibleRun::ReadPatient(TPatient& p) {
-  AnnouncePatientReads({"id_paziente_zd", "sesso", "telefono", "persona\\telefono_cellulare",
-                        "persona\\domicilio\\indirizzo\\via_piazza",
-                        "persona\\domicilio\\indirizzo\\numero_civico",
-                        "persona\\domicilio\\indirizzo\\cap",
-                        "persona\\domicilio\\indirizzo\\comune",
-                        "persona\\domicilio\\indirizzo\\sigla_provincia", "persona\\e-mail",
-                        "data_nascita"});
+  AnnouncePatientReads(
+      {"id_paziente_zd", "sesso", "telefono", "persona\\telefono_cellulare",
+       "persona\\domicilio\\indirizzo\\via_piazza", "persona\\domicilio\\indirizzo\\numero_civico",
+       "persona\\domicilio\\indirizzo\\cap", "persona\\domicilio\\indirizzo\\comune",
+       "persona\\domicilio\\indirizzo\\sigla_provincia", "persona\\e-mail", "data_nascita"});
   p.key = tools::string2hex(PatientAttribute("id_paziente_zd"));
   p.sex = PatientAttribute("sesso");
   p.phone = PatientAttribute("telefono");

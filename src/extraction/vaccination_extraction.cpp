@@ -246,15 +246,17 @@ std::vector<Tzd_wrap_zorvapat::TRichiesta> TVaccinationRun::RetainedRowReads() c
   if (w_.FNoVax) {
     reads.push_back(RowRead("codice_no_vax"));
   } else {
-    for (const char* name : {"codice_minsan", "nome_farmaco", "lotto_e_scadenza", "numero_richiamo"})
+    for (const char* name :
+         {"codice_minsan", "nome_farmaco", "lotto_e_scadenza", "numero_richiamo"})
       reads.push_back(RowRead(name));
   }
   if (w_.FUsaIVaccino) {
-    for (const char* name :
-         {"codice_zd_categoria_rischio_vaccino_sani", "codice_reg_zd_categoria_rischio_vaccino_sani",
-          "codice_zd_categoria_rischio_vaccino_cond", "codice_reg_zd_categoria_rischio_vaccino_cond",
-          "descrizione_zd_categoria_rischio_vaccino_sani",
-          "descrizione_zd_categoria_rischio_vaccino_cond"}) {
+    for (const char* name : {"codice_zd_categoria_rischio_vaccino_sani",
+                             "codice_reg_zd_categoria_rischio_vaccino_sani",
+                             "codice_zd_categoria_rischio_vaccino_cond",
+                             "codice_reg_zd_categoria_rischio_vaccino_cond",
+                             "descrizione_zd_categoria_rischio_vaccino_sani",
+                             "descrizione_zd_categoria_rischio_vaccino_cond"}) {
       reads.push_back(RowRead(name));
     }
   }

@@ -428,8 +428,8 @@ bool Tzd_wrap_zorvapat::sonda_con_richiesta(std::string_view membro,
 }
 
 bool Tzd_wrap_zorvapat::chiama_dopo_sonda(std::string_view membro,
-                                          const std::vector<std::string>& argomenti,
-                                          bool tracciare, std::string& risultato) {
+                                          const std::vector<std::string>& argomenti, bool tracciare,
+                                          std::string& risultato) {
   if (sonda_con_richiesta(membro, argomenti, tracciare)) {
     risultato = ole_zorvapat->answer();
     return true;

@@ -393,17 +393,17 @@ std::string environment(const char* name) {
 // The watch behind registry_generation: the directory of the registry file,
 // watched for the events that change what the file holds or which file it is.
 constexpr std::uint32_t kWatchedEvents = IN_ATTRIB | IN_CLOSE_WRITE | IN_CREATE | IN_DELETE |
-                                         IN_MODIFY | IN_MOVED_FROM | IN_MOVED_TO |
-                                         IN_DELETE_SELF | IN_MOVE_SELF;
+                                         IN_MODIFY | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF |
+                                         IN_MOVE_SELF;
 
 // Even with a watch, the file counts as changed once a second: a directory
 // above the watched one renamed away and replaced sends the watch nothing.
 constexpr auto kLongestTrust = std::chrono::seconds(1);
 
 struct FileWatch {
-  std::string path;  // the registry file watched
-  std::string name;  // its name in its directory
-  int fd = -1;       // the inotify instance; -1 without a watch
+  std::string path;          // the registry file watched
+  std::string name;          // its name in its directory
+  int fd = -1;               // the inotify instance; -1 without a watch
   bool unwatchable = false;  // the watch could not be made: not tried again for this file
   std::uint64_t generation = 1;
   std::chrono::steady_clock::time_point trusted_until{};

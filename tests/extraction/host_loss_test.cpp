@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <regex>
 #include <ostream>
+#include <regex>
 
 #include "extraction/extraction_fixture.h"
 #include "extraction/host_run.h"
@@ -76,8 +76,9 @@ class HostLoss : public ExtractionTest {
   // Makes the next server started in the installation end (or with `hang`
   // stop answering) on reading frame n.
   void lose_at_frame(int n, bool hang = false) {
-    db_.exec("DELETE FROM proprieta_db WHERE nome IN "
-             "('termina_dopo_richieste', 'si_blocca_dopo_richieste')");
+    db_.exec(
+        "DELETE FROM proprieta_db WHERE nome IN "
+        "('termina_dopo_richieste', 'si_blocca_dopo_richieste')");
     db_.set_property(hang ? "si_blocca_dopo_richieste" : "termina_dopo_richieste",
                      std::to_string(n));
     std::filesystem::remove(installation_.directory() + "zorvane.db.terminato");
@@ -189,8 +190,8 @@ class LostInsideAGroup : public HostLoss {
 };
 
 void PrintTo(const StoppedRun& run, std::ostream* out) {
-  *out << run.rows_walked << " rows walked, " << run.rows.size() << " kept, "
-       << run.calls.size() << " calls, " << run.restarts << " restarts";
+  *out << run.rows_walked << " rows walked, " << run.rows.size() << " kept, " << run.calls.size()
+       << " calls, " << run.restarts << " restarts";
 }
 
 // The third row's reads that travel together, each ended at each of its
@@ -417,7 +418,8 @@ TEST_P(AnnouncedReads, MatchTheReadsOfEachRowAndGiveTheSameRows) {
     form().cbx_anche_non_in_carico.Checked = c.anche_non_in_carico;
     Tzd_wrap_zorvapat& session = *form().FSession;
     session.set_annunci(announced);
-    const TCommandResult result = c.no_vax ? form().btn_EstraiNoVaxClick() : form().btn_CaricaClick();
+    const TCommandResult result =
+        c.no_vax ? form().btn_EstraiNoVaxClick() : form().btn_CaricaClick();
     EXPECT_EQ(result.outcome, TCommandOutcome::kDone);
     EXPECT_GT(result.rows_kept, 0);
     EXPECT_EQ(session.annunci_lasciati(), 0u);

@@ -367,8 +367,9 @@ class AnnouncedRequests : public SessionTest {
   // Plans the stop of the next server started: on reading frame n it ends,
   // or with `hang` it stops answering; 0 plans nothing.
   void stop_at_frame(int n, bool hang) {
-    db_.exec("DELETE FROM proprieta_db WHERE nome IN "
-             "('termina_dopo_richieste', 'si_blocca_dopo_richieste')");
+    db_.exec(
+        "DELETE FROM proprieta_db WHERE nome IN "
+        "('termina_dopo_richieste', 'si_blocca_dopo_richieste')");
     if (n > 0)
       db_.set_property(hang ? "si_blocca_dopo_richieste" : "termina_dopo_richieste",
                        std::to_string(n));
@@ -390,7 +391,8 @@ class AnnouncedRequests : public SessionTest {
                  {"call_method_pipe", {h, "leggi_attributo", "cognome"}}});
     EXPECT_EQ(s->annunciate(), announced && s->pid_server() > 0 ? 5u : 0u);
     Outcome o;
-    o.answers = {s->leggi_attributo("userid_utente"), s->call_method_pipe(h, "carica", "userid=U000002"),
+    o.answers = {s->leggi_attributo("userid_utente"),
+                 s->call_method_pipe(h, "carica", "userid=U000002"),
                  s->call_method_pipe(h, "leggi_attributo", "codice_fiscale"),
                  s->utente_leggi_attributo("codice_fiscale"),
                  s->call_method_pipe(h, "leggi_attributo", "cognome")};
@@ -442,8 +444,8 @@ TEST_F(AnnouncedRequests, AnswerAndTraceAsOneAtATimeWhereverTheServerEndsOrHangs
   ASSERT_EQ(whole.failures, 0u);
   // Each traced call of the session is a frame the server read: the group's
   // ten frames (each request with its probe) are the last ten before the logout.
-  const int calls = static_cast<int>(std::count_if(
-      whole.calls.begin(), whole.calls.end(), [](const std::string& call) {
+  const int calls = static_cast<int>(
+      std::count_if(whole.calls.begin(), whole.calls.end(), [](const std::string& call) {
         return std::islower(static_cast<unsigned char>(call[13])) != 0;
       }));
   const int first = calls - 1 - 10 + 1;  // disconnetti is the last call
@@ -491,7 +493,7 @@ TEST_F(SessionTest, TheTraceSwitchCountsFromTheNextRequest) {
     SCOPED_TRACE(announced ? "announced" : "one at a time");
     if (announced) {
       std::vector<Tzd_wrap_zorvapat::TRichiesta> group(std::size(switches),
-                                                        {"utente_leggi_attributo", {"cognome"}});
+                                                       {"utente_leggi_attributo", {"cognome"}});
       s->annuncia(group);
     }
     for (const char* value : switches) {

@@ -297,7 +297,8 @@ TEST_F(RegistryFileTest, TheGenerationMovesWhenTheFileChangesAndOnlyThen) {
        true},
       {"another file put in its place",
        [&] {
-         std::filesystem::copy_file(file, beside, std::filesystem::copy_options::overwrite_existing);
+         std::filesystem::copy_file(file, beside,
+                                    std::filesystem::copy_options::overwrite_existing);
          std::filesystem::rename(beside, file);
        },
        true},

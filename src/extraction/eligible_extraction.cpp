@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <initializer_list>
+#include <optional>
 #include <vector>
 
 #include "campaign/fascia.h"
@@ -101,10 +102,14 @@ class TEligibleRun {
   }
   // Announces a patient's reads that follow for certain, so that they share
   // one round trip (Tzd_wrap_zorvapat::annuncia).
-  void AnnouncePatientReads(std::initializer_list<const char*> names) {
+  // `then`, when given, is announced after them.
+  void AnnouncePatientReads(std::initializer_list<const char*> names,
+                            std::optional<Tzd_wrap_zorvapat::TRichiesta> then = std::nullopt) {
     std::vector<Tzd_wrap_zorvapat::TRichiesta> reads;
     for (const char* name : names)
       reads.push_back({"leggi_attributo", {name}});
+    if (then)
+      reads.push_back(*then);
     session_.annuncia(reads);
   }
 
@@ -199,7 +204,8 @@ void TEligibleRun::ReadPatient(TPatient& p) {
       {"id_paziente_zd", "sesso", "telefono", "persona\\telefono_cellulare",
        "persona\\domicilio\\indirizzo\\via_piazza", "persona\\domicilio\\indirizzo\\numero_civico",
        "persona\\domicilio\\indirizzo\\cap", "persona\\domicilio\\indirizzo\\comune",
-       "persona\\domicilio\\indirizzo\\sigla_provincia", "persona\\e-mail", "data_nascita"});
+       "persona\\domicilio\\indirizzo\\sigla_provincia", "persona\\e-mail", "data_nascita"},
+      Tzd_wrap_zorvapat::TRichiesta{"risultato_accertamento", {kOccupation, kLatestResult}});
   p.key = tools::string2hex(PatientAttribute("id_paziente_zd"));
   p.sex = PatientAttribute("sesso");
   p.phone = PatientAttribute("telefono");

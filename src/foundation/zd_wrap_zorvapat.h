@@ -103,13 +103,13 @@ class Tzd_wrap_zorvapat {
     std::string_view membro;
     std::vector<std::string> argomenti;
   };
-  // Sends the frames of the requests the caller is about to make, in that
-  // order, at once. Only reads that change nothing on the host may be
-  // announced (leggi_attributo, utente_leggi_attributo, call_method_pipe
-  // "leggi_attributo" or "setrow" and the like): a request made that is not
-  // the next one announced lets the rest go, and their answers are dropped
-  // unread. Sends nothing when there is no server; the requests then go one
-  // at a time, as they do after a server was lost on the way.
+  // Sends the frames of the requests the caller is about to make for
+  // certain, in that order, at once. Only requests that create or change
+  // nothing on the host but the record or row current may be announced (the
+  // attribute reads, "setrow", risultato_accertamento): a request made that
+  // is not the next one announced lets the rest go, and their answers are
+  // dropped unread. Sends nothing when there is no server; the requests then
+  // go one at a time, as they do after a server was lost on the way.
   void annuncia(const std::vector<TRichiesta>& richieste);
   // With announcements off, annuncia sends nothing and every request goes
   // alone: for tests and benchmarks that compare the two. On by default.

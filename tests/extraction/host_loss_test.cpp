@@ -284,11 +284,24 @@ TEST_F(HostLoss, AHungServerStopsTheRunLikeALostOne) {
                               "l'estrazione.");
 }
 
+// The failures of the database, with the reads of a row sent together
+// (announced) and one at a time.
+class DatabaseFailure : public HostLoss, public ::testing::WithParamInterface<bool> {};
+class DamagedDatabase : public ExtractionTest, public ::testing::WithParamInterface<bool> {};
+
+std::string ReadsSent(const ::testing::TestParamInfo<bool>& info) {
+  return info.param ? "together" : "one_at_a_time";
+}
+
+INSTANTIATE_TEST_SUITE_P(Reads, DatabaseFailure, ::testing::Bool(), ReadsSent);
+INSTANTIATE_TEST_SUITE_P(Reads, DamagedDatabase, ::testing::Bool(), ReadsSent);
+
 // Another program holds the database while the third row is read: the
 // host cannot make its patient current, and the patient before must not
 // stand in for it.
-TEST_F(HostLoss, ADatabaseLockedByAnotherProgramStopsTheRun) {
+TEST_P(DatabaseFailure, ADatabaseLockedByAnotherProgramStopsTheRun) {
   run_baseline();
+  form().FSession->set_annunci(GetParam());
   at_third_row([this] { db_.lock(); });
   TCommandResult result = form().btn_CaricaClick();
   db_.unlock();
@@ -327,7 +340,7 @@ TEST_F(HostLoss, AServerLostWhileIdleIsStartedAgainWithoutABox) {
 // host cannot make the patients on it current, and the patient before them
 // must not stand in for them. Forty patients with long addresses fill
 // several pages; one vaccination each, walked in the patients' order.
-TEST_F(ExtractionTest, ADamagedPageOfThePatientsStopsTheRunAtItsFirstPatient) {
+TEST_P(DamagedDatabase, ADamagedPageOfThePatientsStopsTheRunAtItsFirstPatient) {
   const auto two_digits = [](int n) { return std::string(n < 10 ? "0" : "") + std::to_string(n); };
   for (int i = 1; i <= 40; ++i) {
     const std::string id = "P" + two_digits(i);
@@ -345,6 +358,7 @@ TEST_F(ExtractionTest, ADamagedPageOfThePatientsStopsTheRunAtItsFirstPatient) {
   ASSERT_EQ(complete.size(), 40u);
 
   db_.damage_page_holding("CFP20ABCDEFGHIJK");
+  form().FSession->set_annunci(GetParam());
   const TCommandResult result = form().btn_CaricaClick();
   EXPECT_EQ(result.outcome, TCommandOutcome::kIncomplete);
   const std::vector<std::vector<std::string>> kept = table_texts();

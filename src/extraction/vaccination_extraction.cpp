@@ -1,6 +1,7 @@
 #include "extraction/vaccination_extraction.h"
 
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "campaign/fascia.h"
@@ -30,6 +31,34 @@ constexpr int kSecondDoseAgeLimit = 10;
 // whatever the width of their fields.
 constexpr int kDescriptionLength = 60;
 
+// A field of the table read from the vaccination's row: the attribute that
+// holds it, cut to kDescriptionLength when `description`.
+struct TRowField {
+  const char* field;
+  const char* attribute;
+  bool description = false;
+};
+
+// The vaccination's fields, in the order they are read: the refusal's code
+// (a NO VAX run) or the vaccine's; the risk categories (only "i_vaccino"
+// has them); the category of the record.
+constexpr TRowField kRefusalFields[] = {{"no_vax", "codice_no_vax"}};
+constexpr TRowField kVaccineFields[] = {{"Minsan", "codice_minsan"},
+                                        {"Farmaco", "nome_farmaco"},
+                                        {"Lotto", "lotto_e_scadenza"},
+                                        {"Dose", "numero_richiamo"}};
+constexpr TRowField kRiskCategoryFields[] = {
+    {"Categoria_Sanitaria", "codice_zd_categoria_rischio_vaccino_sani"},
+    {"Categoria_Sanitaria_reg", "codice_reg_zd_categoria_rischio_vaccino_sani"},
+    {"Condizione", "codice_zd_categoria_rischio_vaccino_cond"},
+    {"Condizione_reg", "codice_reg_zd_categoria_rischio_vaccino_cond"},
+    {"Categoria Sanitaria Descrizione", "descrizione_zd_categoria_rischio_vaccino_sani", true},
+    {"Condizione Descrizione", "descrizione_zd_categoria_rischio_vaccino_cond", true}};
+constexpr TRowField kCategoryFields[] = {
+    {"Categoria Descrizione", "nome_categoria_rischio_vaccino"},
+    {"Categoria", "codice_zd_categoria_rischio_vaccino"},
+    {"Nota", "breve_nota_vaccino"}};
+
 // One run: its inputs noted at the start, its host objects, and the
 // prescriber cache. The host calls of a row are made in the order below.
 class TVaccinationRun {
@@ -51,6 +80,8 @@ class TVaccinationRun {
   // Fills the patient's fields; answers the age reached in the year of `given`.
   int FillPatient(TRow& row, platform::TDateTime given);
   void FillVaccine(TRow& row);
+  // The groups of kRefusalFields ... kCategoryFields this run reads, in order.
+  std::vector<std::span<const TRowField>> VaccineFields() const;
   void FillPrescriber(TRow& row);
   void ApplyElderlyCategory(TRow& row, int age);
   std::string SecondDose(const std::string& key, platform::TDateTime given);
@@ -243,27 +274,11 @@ std::vector<Tzd_wrap_zorvapat::TRichiesta> TVaccinationRun::RetainedRowReads() c
       PatientRead("persona\\domicilio\\indirizzo\\comune"),
       PatientRead("persona\\domicilio\\indirizzo\\sigla_provincia"),
       PatientRead("persona\\e-mail")};
-  if (w_.FNoVax) {
-    reads.push_back(RowRead("codice_no_vax"));
-  } else {
-    for (const char* name :
-         {"codice_minsan", "nome_farmaco", "lotto_e_scadenza", "numero_richiamo"})
-      reads.push_back(RowRead(name));
+  for (std::span<const TRowField> group : VaccineFields()) {
+    for (const TRowField& f : group)
+      reads.push_back(RowRead(f.attribute));
   }
-  if (w_.FUsaIVaccino) {
-    for (const char* name : {"codice_zd_categoria_rischio_vaccino_sani",
-                             "codice_reg_zd_categoria_rischio_vaccino_sani",
-                             "codice_zd_categoria_rischio_vaccino_cond",
-                             "codice_reg_zd_categoria_rischio_vaccino_cond",
-                             "descrizione_zd_categoria_rischio_vaccino_sani",
-                             "descrizione_zd_categoria_rischio_vaccino_cond"}) {
-      reads.push_back(RowRead(name));
-    }
-  }
-  for (const char* name : {"nome_categoria_rischio_vaccino", "codice_zd_categoria_rischio_vaccino",
-                           "breve_nota_vaccino", "id_inoculatore_zd"}) {
-    reads.push_back(RowRead(name));
-  }
+  reads.push_back(RowRead("id_inoculatore_zd"));  // FillPrescriber
   return reads;
 }
 
@@ -290,31 +305,23 @@ int TVaccinationRun::FillPatient(TRow& row, platform::TDateTime given) {
   return age;
 }
 
+std::vector<std::span<const TRowField>> TVaccinationRun::VaccineFields() const {
+  std::vector<std::span<const TRowField>> groups;
+  groups.emplace_back(w_.FNoVax ? std::span<const TRowField>(kRefusalFields)
+                                : std::span<const TRowField>(kVaccineFields));
+  if (w_.FUsaIVaccino)
+    groups.emplace_back(kRiskCategoryFields);
+  groups.emplace_back(kCategoryFields);
+  return groups;
+}
+
 void TVaccinationRun::FillVaccine(TRow& row) {
-  if (w_.FNoVax) {
-    Set(row, "no_vax", RowAttribute("codice_no_vax"));
-  } else {
-    Set(row, "Minsan", RowAttribute("codice_minsan"));
-    Set(row, "Farmaco", RowAttribute("nome_farmaco"));
-    Set(row, "Lotto", RowAttribute("lotto_e_scadenza"));
-    Set(row, "Dose", RowAttribute("numero_richiamo"));
+  for (std::span<const TRowField> group : VaccineFields()) {
+    for (const TRowField& f : group) {
+      const std::string value = RowAttribute(f.attribute);
+      Set(row, f.field, f.description ? CutToWidth(value, kDescriptionLength) : value);
+    }
   }
-  if (w_.FUsaIVaccino) {
-    Set(row, "Categoria_Sanitaria", RowAttribute("codice_zd_categoria_rischio_vaccino_sani"));
-    Set(row, "Categoria_Sanitaria_reg",
-        RowAttribute("codice_reg_zd_categoria_rischio_vaccino_sani"));
-    Set(row, "Condizione", RowAttribute("codice_zd_categoria_rischio_vaccino_cond"));
-    Set(row, "Condizione_reg", RowAttribute("codice_reg_zd_categoria_rischio_vaccino_cond"));
-    Set(row, "Categoria Sanitaria Descrizione",
-        CutToWidth(RowAttribute("descrizione_zd_categoria_rischio_vaccino_sani"),
-                   kDescriptionLength));
-    Set(row, "Condizione Descrizione",
-        CutToWidth(RowAttribute("descrizione_zd_categoria_rischio_vaccino_cond"),
-                   kDescriptionLength));
-  }
-  Set(row, "Categoria Descrizione", RowAttribute("nome_categoria_rischio_vaccino"));
-  Set(row, "Categoria", RowAttribute("codice_zd_categoria_rischio_vaccino"));
-  Set(row, "Nota", RowAttribute("breve_nota_vaccino"));
 }
 
 // Consecutive rows of one professional cost one lookup. A row without a

@@ -340,6 +340,8 @@ TLatestOfKind LatestOfKind(TMainWindowState& w, const std::string& key) {
     if (!w.IsSelectedKindVaccine(
             session.call_method_pipe(h, "leggi_attributo", "codice_zd_vaccino")))
       continue;
+    session.annuncia({{"call_method_pipe", {h, "leggi_attributo", "vaccino_flag_vari"}},
+                      {"call_method_pipe", {h, "leggi_attributo", "data_esecuzione"}}});
     // The host's performed records include the refusals.
     const bool refusal =
         session.call_method_pipe(h, "leggi_attributo", "vaccino_flag_vari") == kRefused;

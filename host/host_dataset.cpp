@@ -154,29 +154,29 @@ Selection select_vaccinations(const DatasetLayout& layout, const Criteria& crite
   return s;
 }
 
-Selection select_exemptions(const DatasetLayout& layout, const Criteria& criteria,
-                            HostStore& store) {
+Selection select_exemptions(const DatasetLayout& layout, const Criteria& criteria) {
   criteria.allow_only({"codice", "filtro_esenzioni_non_scadute"});
   Selection s;
   s.sql = "SELECT " + column_list(layout, "") + " FROM esenzioni WHERE 1";
   select_patient(criteria, "id_paziente_zd", s);
   if (criteria.has_switch("filtro_esenzioni_non_scadute")) {
     // In force today: begun and not expired.
-    const std::string today = store.today();
-    s.where("(data_inizio IS NULL OR data_inizio = '' OR data_inizio <= ?)", today);
-    s.where("(data_scadenza IS NULL OR data_scadenza = '' OR data_scadenza >= ?)", today);
+    const std::string today = HostStore::kTodaySql;
+    s.where("(data_inizio IS NULL OR data_inizio = '' OR data_inizio <= " + today + ")");
+    s.where("(data_scadenza IS NULL OR data_scadenza = '' OR data_scadenza >= " + today + ")");
   }
   s.sql += " ORDER BY rowid";
   return s;
 }
 
-Selection select_problems(const DatasetLayout& layout, const Criteria& criteria, HostStore& store) {
+Selection select_problems(const DatasetLayout& layout, const Criteria& criteria) {
   criteria.allow_only({"codice", "filtro_attivi"});
   Selection s;
   s.sql = "SELECT " + column_list(layout, "") + " FROM problemi WHERE 1";
   select_patient(criteria, "id_paziente_zd", s);
   if (criteria.has_switch("filtro_attivi")) {
-    s.where("(data_fine IS NULL OR data_fine = '' OR data_fine > ?)", store.today());
+    s.where("(data_fine IS NULL OR data_fine = '' OR data_fine > " +
+            std::string(HostStore::kTodaySql) + ")");
   }
   s.sql += " ORDER BY rowid";
   return s;
@@ -351,10 +351,10 @@ void Dataset::load(HostStore& store, const std::string& text) {
       s = select_vaccinations(layout_, criteria);
       break;
     case DatasetKind::kEsenzione:
-      s = select_exemptions(layout_, criteria, store);
+      s = select_exemptions(layout_, criteria);
       break;
     case DatasetKind::kProblema:
-      s = select_problems(layout_, criteria, store);
+      s = select_problems(layout_, criteria);
       break;
     case DatasetKind::kProfessionista:
       s = select_professional(layout_, criteria);

@@ -147,29 +147,42 @@ HostServer::HostServer(std::string database_path) : database_path_(std::move(dat
 
 HostServer::~HostServer() = default;
 
-unsigned long HostServer::end_at_request() {
-  std::string value;
-  try {
-    value = store().property("termina_dopo_richieste", "");
-  } catch (const std::exception&) {
-    return 0;  // no database: nothing planned
-  }
+namespace {
+
+// A positive frame number; 0 for anything else.
+unsigned long frame_number(const std::string& value) {
   unsigned long frame = 0;
   for (char c : value) {
     if (c < '0' || c > '9' || frame > 1000000000UL)
       return 0;
     frame = frame * 10 + static_cast<unsigned long>(c - '0');
   }
-  if (frame == 0)
-    return 0;
+  return frame;
+}
+
+}  // namespace
+
+PlannedStop HostServer::planned_stop() {
+  PlannedStop stop;
+  try {
+    stop.frame = frame_number(store().property("termina_dopo_richieste", ""));
+    if (stop.frame == 0) {
+      stop.frame = frame_number(store().property("si_blocca_dopo_richieste", ""));
+      stop.hang = true;
+    }
+  } catch (const std::exception&) {
+    return {};  // no database: nothing planned
+  }
+  if (stop.frame == 0)
+    return {};
   // Only the first process: the server that the session starts again reads
   // the property too, and must not end again and again.
   int marker =
       open((database_path_ + ".terminato").c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (marker < 0)
-    return 0;
+    return {};
   close(marker);
-  return frame;
+  return stop;
 }
 
 std::string HostServer::answer(const std::string& name, const Args& args) {

@@ -14,6 +14,14 @@
 
 namespace host {
 
+// For tests that lose the host at an exact point: the number of the request
+// frame on whose reading the server process ends as if killed, or stops
+// answering as if stuck in a request (hang); frame 0 means never.
+struct PlannedStop {
+  unsigned long frame = 0;
+  bool hang = false;
+};
+
 class HostServer {
  public:
   // The database is opened at the first request that needs it, so that a
@@ -32,11 +40,13 @@ class HostServer {
 
   // For tests that lose the host at an exact point: the property
   // 'termina_dopo_richieste' (schema.sql), the number of the request frame on
-  // whose reading this process ends as if killed. It holds only for the first
-  // server process of the installation, which leaves the marker file
-  // <database>.terminato beside the database; 0 (none) for any later one,
-  // and when the property is missing or not a positive number.
-  unsigned long end_at_request();
+  // whose reading this process ends as if killed, or else the property
+  // 'si_blocca_dopo_richieste', the frame on whose reading it stops
+  // answering. It holds only for the first server process of the
+  // installation, which leaves the marker file <database>.terminato beside
+  // the database; none for any later one, and when the property is missing
+  // or not a positive number.
+  PlannedStop planned_stop();
 
   using Args = std::vector<std::string>;
 

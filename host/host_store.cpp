@@ -225,18 +225,6 @@ std::string HostStore::property(const std::string& name, const std::string& fall
   return q.next() ? q.text(0) : fallback;
 }
 
-std::string HostStore::today() {
-  std::string fixed = property("oggi", "");
-  if (!fixed.empty())
-    return fixed;
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char text[16];
-  std::strftime(text, sizeof text, "%Y-%m-%d", &local);
-  return text;
-}
-
 bool HostStore::readable_by_sql_into(std::string_view table, const char* inner) const {
   if (table == "comu_diz" || table == "tab_vac" || table == "systable")
     return true;

@@ -64,8 +64,13 @@ class HostStore {
   // A property of the database (table proprieta_db); fallback when missing.
   std::string property(const std::string& name, const std::string& fallback);
 
-  // Today as "yyyy-mm-dd": the property "oggi" when set, else the system date.
-  std::string today();
+  // Today as "yyyy-mm-dd", an expression of SQL: the property "oggi" when
+  // set, else the system date. A statement that compares with today reads
+  // the property itself, so that a load costs one statement (one lock of the
+  // database file), not two.
+  static constexpr const char* kTodaySql =
+      "COALESCE(NULLIF((SELECT valore FROM proprieta_db WHERE nome = 'oggi'), ''), "
+      "date('now', 'localtime'))";
 
   // Runs one read-only statement of the host dialect and answers the first
   // column of its first row (empty when there is no row or the value is NULL).

@@ -33,7 +33,7 @@ int main() {
   }
   try {
     host::HostServer server((self.parent_path() / "zorvane.db").string());
-    rpc_loop::serve(server, STDIN_FILENO, STDOUT_FILENO, server.end_at_request());
+    rpc_loop::serve(server, STDIN_FILENO, STDOUT_FILENO, server.planned_stop());
   } catch (const std::exception& e) {
     std::fprintf(stderr, "zorvapat.exe: %s\n", e.what());
     return 1;

@@ -42,6 +42,13 @@
 --                       restart never dies again. A test removes the file to
 --                       arm the property once more. Missing, '' or not a
 --                       positive number: never.
+--   'si_blocca_dopo_richieste'
+--                       the same for a server that hangs: on reading its
+--                       n-th request frame, having answered the n - 1
+--                       before it, the server stops answering for good (the
+--                       session ends it after its time limit). Counted, and
+--                       armed by the same file, as 'termina_dopo_richieste',
+--                       which wins when both are set.
 CREATE TABLE proprieta_db (
   nome   TEXT PRIMARY KEY NOT NULL,
   valore TEXT NOT NULL

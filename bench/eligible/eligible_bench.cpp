@@ -146,6 +146,7 @@ void run(const bench_support::CommandOptions& options) {
     ratios.push_back(round.ratio());
   }
   bench_support::print_rounds(times, ratios);
+  bench_support::print_placement("on the CPUs of the benchmark");
   breakdown(form, echo);
 }
 

@@ -133,6 +133,7 @@ void run(const bench_support::CommandOptions& options) {
     ratios.push_back(round.ratio());
   }
   bench_support::print_rounds(times, ratios);
+  bench_support::print_placement("on the caller's CPU");
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include "bench/support/demo_practice.h"
 
+#include <sched.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -65,10 +68,29 @@ TitolareWindow::TitolareWindow(int patients) {
 }
 
 void print_rounds(const std::vector<double>& seconds, const std::vector<double>& ratios) {
-  std::printf("time: best %.3f s, median %.3f s | ratio: best %.2f, median %.2f, worst %.2f\n",
-              *std::min_element(seconds.begin(), seconds.end()), median(seconds),
-              *std::min_element(ratios.begin(), ratios.end()), median(ratios),
-              *std::max_element(ratios.begin(), ratios.end()));
+  std::printf(
+      "time: best %.3f s, median %.3f s, worst %.3f s | ratio: best %.2f, median %.2f, worst "
+      "%.2f\n",
+      *std::min_element(seconds.begin(), seconds.end()), median(seconds),
+      *std::max_element(seconds.begin(), seconds.end()),
+      *std::min_element(ratios.begin(), ratios.end()), median(ratios),
+      *std::max_element(ratios.begin(), ratios.end()));
+}
+
+void print_placement(const char* peer) {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  std::string cpus;
+  if (sched_getaffinity(0, sizeof set, &set) == 0) {
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+      if (CPU_ISSET(cpu, &set))
+        cpus += (cpus.empty() ? "" : ",") + std::to_string(cpu);
+    }
+  }
+  std::printf(
+      "placement: benchmark on CPU %s of %ld online (last on %d); server on the caller's CPU; raw "
+      "peer %s\n",
+      cpus.empty() ? "?" : cpus.c_str(), sysconf(_SC_NPROCESSORS_ONLN), sched_getcpu(), peer);
 }
 
 }  // namespace bench_support

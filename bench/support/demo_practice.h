@@ -46,10 +46,14 @@ class TitolareWindow {
   std::unique_ptr<TForm1> form_;
 };
 
-// The line that ends the rounds of a command: the best and median of their
-// times, and the best, median and worst of their ratios to the raw round
-// trips.
+// The line that ends the rounds of a command: the best, median and worst of
+// their times and of their ratios to the raw round trips.
 void print_rounds(const std::vector<double>& seconds, const std::vector<double>& ratios);
+
+// The line that says where the benchmark ran: the CPUs it may use (a
+// taskset) and the one it ended on; the host server follows the caller's
+// CPU, and the raw peer is placed as `peer` says.
+void print_placement(const char* peer);
 
 }  // namespace bench_support
 

@@ -1,6 +1,9 @@
 #include "extraction/eligible_extraction.h"
 
 #include <cmath>
+#include <initializer_list>
+#include <optional>
+#include <vector>
 
 #include "campaign/fascia.h"
 #include "extraction/host_run.h"
@@ -92,6 +95,23 @@ class TEligibleRun {
   void SetRow(const THostObject& dataset, int row) {
     session_.call_method_pipe(dataset.handle(), "setrow", std::to_string(row));
   }
+  // Announces a dataset's "setrow" and the attribute read right after it.
+  void AnnounceRowRead(const THostObject& dataset, int row, const char* name) {
+    session_.annuncia({{"call_method_pipe", {dataset.handle(), "setrow", std::to_string(row)}},
+                       {"call_method_pipe", {dataset.handle(), "leggi_attributo", name}}});
+  }
+  // Announces a patient's reads that follow for certain, so that they share
+  // one round trip (Tzd_wrap_zorvapat::annuncia).
+  // `then`, when given, is announced after them.
+  void AnnouncePatientReads(std::initializer_list<const char*> names,
+                            std::optional<Tzd_wrap_zorvapat::TRichiesta> then = std::nullopt) {
+    std::vector<Tzd_wrap_zorvapat::TRichiesta> reads;
+    for (const char* name : names)
+      reads.push_back({"leggi_attributo", {name}});
+    if (then)
+      reads.push_back(*then);
+    session_.annuncia(reads);
+  }
 
   TMainWindowState& w_;
   Tzd_wrap_zorvapat& session_;
@@ -182,6 +202,12 @@ TEligibleRun::TOutcome TEligibleRun::Walk() {
 }
 
 void TEligibleRun::ReadPatient(TPatient& p) {
+  AnnouncePatientReads(
+      {"id_paziente_zd", "sesso", "telefono", "persona\\telefono_cellulare",
+       "persona\\domicilio\\indirizzo\\via_piazza", "persona\\domicilio\\indirizzo\\numero_civico",
+       "persona\\domicilio\\indirizzo\\cap", "persona\\domicilio\\indirizzo\\comune",
+       "persona\\domicilio\\indirizzo\\sigla_provincia", "persona\\e-mail", "data_nascita"},
+      Tzd_wrap_zorvapat::TRichiesta{"risultato_accertamento", {kOccupation, kLatestResult}});
   p.key = tools::string2hex(PatientAttribute("id_paziente_zd"));
   p.sex = PatientAttribute("sesso");
   p.phone = PatientAttribute("telefono");
@@ -203,6 +229,7 @@ void TEligibleRun::JudgeByExemptions(TPatient& p) {
   const THostObject exemptions(session_, "i_hl_dataset", "esenzione");
   const int rows = Load(exemptions, "codice=" + p.key + "|filtro_esenzioni_non_scadute");
   for (int r = 1; r <= rows; ++r) {
+    AnnounceRowRead(exemptions, r, "codice_zd_esenzione");
     SetRow(exemptions, r);
     const std::string code = RowAttribute(exemptions, "codice_zd_esenzione");
     if (IsRiskExemption(code)) {
@@ -220,6 +247,7 @@ void TEligibleRun::JudgeByProblems(TPatient& p) {
   const THostObject problems(session_, "i_hl_dataset", "problema");
   const int rows = Load(problems, "codice=" + p.key + "|filtro_attivi");
   for (int r = 1; r <= rows; ++r) {
+    AnnounceRowRead(problems, r, "codice_icd9_cm");
     SetRow(problems, r);
     const std::string icd = RowAttribute(problems, "codice_icd9_cm");
     const TRiskDiagnosis diagnosis = IsRiskDiagnosis(icd);
@@ -264,6 +292,7 @@ TRow TEligibleRun::MakeRow(const TPatient& p) {
   const auto set = [&](const char* field, const std::string& value) {
     table.SetText(row, field, value);
   };
+  AnnouncePatientReads({"codice_fiscale", "cognome", "nome", "sesso"});
   set("CodiceFiscale", PatientAttribute("codice_fiscale"));
   set("Cognome", PatientAttribute("cognome"));
   set("Nome", PatientAttribute("nome"));
@@ -307,10 +336,14 @@ TLatestOfKind LatestOfKind(TMainWindowState& w, const std::string& key) {
   const int rows = tools::string2int(session.call_method_pipe(h, "carica", criteria), 10);
   TLatestOfKind latest;
   for (int r = 1; r <= rows; ++r) {
+    session.annuncia({{"call_method_pipe", {h, "setrow", std::to_string(r)}},
+                      {"call_method_pipe", {h, "leggi_attributo", "codice_zd_vaccino"}}});
     session.call_method_pipe(h, "setrow", std::to_string(r));
     if (!w.IsSelectedKindVaccine(
             session.call_method_pipe(h, "leggi_attributo", "codice_zd_vaccino")))
       continue;
+    session.annuncia({{"call_method_pipe", {h, "leggi_attributo", "vaccino_flag_vari"}},
+                      {"call_method_pipe", {h, "leggi_attributo", "data_esecuzione"}}});
     // The host's performed records include the refusals.
     const bool refusal =
         session.call_method_pipe(h, "leggi_attributo", "vaccino_flag_vari") == kRefused;

@@ -1,6 +1,8 @@
 #include "extraction/vaccination_extraction.h"
 
 #include <optional>
+#include <span>
+#include <vector>
 
 #include "campaign/fascia.h"
 #include "campaign/risk_categories.h"
@@ -29,6 +31,34 @@ constexpr int kSecondDoseAgeLimit = 10;
 // whatever the width of their fields.
 constexpr int kDescriptionLength = 60;
 
+// A field of the table read from the vaccination's row: the attribute that
+// holds it, cut to kDescriptionLength when `description`.
+struct TRowField {
+  const char* field;
+  const char* attribute;
+  bool description = false;
+};
+
+// The vaccination's fields, in the order they are read: the refusal's code
+// (a NO VAX run) or the vaccine's; the risk categories (only "i_vaccino"
+// has them); the category of the record.
+constexpr TRowField kRefusalFields[] = {{"no_vax", "codice_no_vax"}};
+constexpr TRowField kVaccineFields[] = {{"Minsan", "codice_minsan"},
+                                        {"Farmaco", "nome_farmaco"},
+                                        {"Lotto", "lotto_e_scadenza"},
+                                        {"Dose", "numero_richiamo"}};
+constexpr TRowField kRiskCategoryFields[] = {
+    {"Categoria_Sanitaria", "codice_zd_categoria_rischio_vaccino_sani"},
+    {"Categoria_Sanitaria_reg", "codice_reg_zd_categoria_rischio_vaccino_sani"},
+    {"Condizione", "codice_zd_categoria_rischio_vaccino_cond"},
+    {"Condizione_reg", "codice_reg_zd_categoria_rischio_vaccino_cond"},
+    {"Categoria Sanitaria Descrizione", "descrizione_zd_categoria_rischio_vaccino_sani", true},
+    {"Condizione Descrizione", "descrizione_zd_categoria_rischio_vaccino_cond", true}};
+constexpr TRowField kCategoryFields[] = {
+    {"Categoria Descrizione", "nome_categoria_rischio_vaccino"},
+    {"Categoria", "codice_zd_categoria_rischio_vaccino"},
+    {"Nota", "breve_nota_vaccino"}};
+
 // One run: its inputs noted at the start, its host objects, and the
 // prescriber cache. The host calls of a row are made in the order below.
 class TVaccinationRun {
@@ -50,6 +80,8 @@ class TVaccinationRun {
   // Fills the patient's fields; answers the age reached in the year of `given`.
   int FillPatient(TRow& row, platform::TDateTime given);
   void FillVaccine(TRow& row);
+  // The groups of kRefusalFields ... kCategoryFields this run reads, in order.
+  std::vector<std::span<const TRowField>> VaccineFields() const;
   void FillPrescriber(TRow& row);
   void ApplyElderlyCategory(TRow& row, int age);
   std::string SecondDose(const std::string& key, platform::TDateTime given);
@@ -63,6 +95,19 @@ class TVaccinationRun {
   }
   // An attribute of the patient made current by select_single.
   std::string PatientAttribute(const char* name) { return session_.leggi_attributo(name); }
+
+  // The reads of a row go to the host in groups that share one round trip:
+  // each group is announced with the reads it is sure to make next, in
+  // their order (Tzd_wrap_zorvapat::annuncia).
+  Tzd_wrap_zorvapat::TRichiesta RowRead(const char* name) const {
+    return {"call_method_pipe", {handle_, "leggi_attributo", name}};
+  }
+  static Tzd_wrap_zorvapat::TRichiesta PatientRead(const char* name) {
+    return {"leggi_attributo", {name}};
+  }
+  // The reads of a retained row up to its prescriber, as Walk, FillPatient
+  // and FillVaccine make them.
+  std::vector<Tzd_wrap_zorvapat::TRichiesta> RetainedRowReads() const;
 
   TMainWindowState& w_;
   Tzd_wrap_zorvapat& session_;
@@ -139,6 +184,8 @@ TCommandResult TVaccinationRun::Run() {
 
 // One host row: the tests that can skip it first, then every field.
 TVaccinationRun::TRowOutcome TVaccinationRun::Walk(int i) {
+  session_.annuncia({{"call_method_pipe", {handle_, "setrow", std::to_string(i)}},
+                     RowRead(solo_asl_ ? "vaccino_fornito_da_asl" : "codice_zd_vaccino")});
   session_.call_method_pipe(handle_, "setrow", std::to_string(i));
   if (solo_asl_ && !tools::string2bool(RowAttribute("vaccino_fornito_da_asl")))
     return Skipped();
@@ -157,6 +204,7 @@ TVaccinationRun::TRowOutcome TVaccinationRun::Walk(int i) {
   if (!given)
     return Skipped();
 
+  session_.annuncia(RetainedRowReads());
   TDataSet& table = w_.ClientDSVaccini;
   TRow row = table.NewRow();
   Set(row, "id", tools::string2hex(PatientAttribute("id_paziente_zd")));
@@ -166,6 +214,8 @@ TVaccinationRun::TRowOutcome TVaccinationRun::Walk(int i) {
   const int age = FillPatient(row, *given);
   FillVaccine(row);
   FillPrescriber(row);
+  session_.annuncia({RowRead("luogo_esecuzione"), RowRead("vaccino_fornito_da_asl"),
+                     RowRead("data_scadenza_lotto"), RowRead("lotto")});
   Set(row, "luogo_esecuzione", RowAttribute("luogo_esecuzione"));
   if (tools::string2bool(RowAttribute("vaccino_fornito_da_asl")))
     Set(row, "vaccino_fornito_da_asl", "1");
@@ -190,6 +240,11 @@ std::optional<platform::TDateTime> TVaccinationRun::Retained() {
   const bool refused = RowAttribute("vaccino_flag_vari") == kRefused;
   if (refused != w_.FNoVax)
     return std::nullopt;
+  if (anche_non_in_carico_)
+    session_.annuncia({RowRead("data_esecuzione")});
+  else
+    session_.annuncia(
+        {RowRead("data_esecuzione"), PatientRead("data_scelta"), PatientRead("data_revoca")});
   const platform::TDateTime given = tools::string2date(RowAttribute("data_esecuzione"), kHostDate);
   if (!anche_non_in_carico_) {
     // Kept on the day of the choice and on the day of the revocation.
@@ -201,6 +256,32 @@ std::optional<platform::TDateTime> TVaccinationRun::Retained() {
       return std::nullopt;
   }
   return given;
+}
+
+std::vector<Tzd_wrap_zorvapat::TRichiesta> TVaccinationRun::RetainedRowReads() const {
+  std::vector<Tzd_wrap_zorvapat::TRichiesta> reads = {
+      PatientRead("id_paziente_zd"),
+      RowRead("id_vaccino_zd"),
+      PatientRead("codice_fiscale"),
+      PatientRead("cognome"),
+      PatientRead("nome"),
+      PatientRead("sesso"),
+      PatientRead("residenza_comune"),
+      PatientRead("data_nascita"),
+      PatientRead("telefono"),
+      PatientRead("persona\\telefono_cellulare"),
+      PatientRead("persona\\domicilio\\indirizzo\\via_piazza"),
+      PatientRead("persona\\domicilio\\indirizzo\\numero_civico"),
+      PatientRead("persona\\domicilio\\indirizzo\\cap"),
+      PatientRead("persona\\domicilio\\indirizzo\\comune"),
+      PatientRead("persona\\domicilio\\indirizzo\\sigla_provincia"),
+      PatientRead("persona\\e-mail")};
+  for (std::span<const TRowField> group : VaccineFields()) {
+    for (const TRowField& f : group)
+      reads.push_back(RowRead(f.attribute));
+  }
+  reads.push_back(RowRead("id_inoculatore_zd"));  // FillPrescriber
+  return reads;
 }
 
 int TVaccinationRun::FillPatient(TRow& row, platform::TDateTime given) {
@@ -226,31 +307,23 @@ int TVaccinationRun::FillPatient(TRow& row, platform::TDateTime given) {
   return age;
 }
 
+std::vector<std::span<const TRowField>> TVaccinationRun::VaccineFields() const {
+  std::vector<std::span<const TRowField>> groups;
+  groups.emplace_back(w_.FNoVax ? std::span<const TRowField>(kRefusalFields)
+                                : std::span<const TRowField>(kVaccineFields));
+  if (w_.FUsaIVaccino)
+    groups.emplace_back(kRiskCategoryFields);
+  groups.emplace_back(kCategoryFields);
+  return groups;
+}
+
 void TVaccinationRun::FillVaccine(TRow& row) {
-  if (w_.FNoVax) {
-    Set(row, "no_vax", RowAttribute("codice_no_vax"));
-  } else {
-    Set(row, "Minsan", RowAttribute("codice_minsan"));
-    Set(row, "Farmaco", RowAttribute("nome_farmaco"));
-    Set(row, "Lotto", RowAttribute("lotto_e_scadenza"));
-    Set(row, "Dose", RowAttribute("numero_richiamo"));
+  for (std::span<const TRowField> group : VaccineFields()) {
+    for (const TRowField& f : group) {
+      const std::string value = RowAttribute(f.attribute);
+      Set(row, f.field, f.description ? CutToWidth(value, kDescriptionLength) : value);
+    }
   }
-  if (w_.FUsaIVaccino) {
-    Set(row, "Categoria_Sanitaria", RowAttribute("codice_zd_categoria_rischio_vaccino_sani"));
-    Set(row, "Categoria_Sanitaria_reg",
-        RowAttribute("codice_reg_zd_categoria_rischio_vaccino_sani"));
-    Set(row, "Condizione", RowAttribute("codice_zd_categoria_rischio_vaccino_cond"));
-    Set(row, "Condizione_reg", RowAttribute("codice_reg_zd_categoria_rischio_vaccino_cond"));
-    Set(row, "Categoria Sanitaria Descrizione",
-        CutToWidth(RowAttribute("descrizione_zd_categoria_rischio_vaccino_sani"),
-                   kDescriptionLength));
-    Set(row, "Condizione Descrizione",
-        CutToWidth(RowAttribute("descrizione_zd_categoria_rischio_vaccino_cond"),
-                   kDescriptionLength));
-  }
-  Set(row, "Categoria Descrizione", RowAttribute("nome_categoria_rischio_vaccino"));
-  Set(row, "Categoria", RowAttribute("codice_zd_categoria_rischio_vaccino"));
-  Set(row, "Nota", RowAttribute("breve_nota_vaccino"));
 }
 
 // Consecutive rows of one professional cost one lookup. A row without a

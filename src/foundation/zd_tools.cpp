@@ -6,6 +6,7 @@
 #include "foundation/tools.h"
 #include "platform/codepage.h"
 #include "platform/desktop.h"
+#include "platform/registry.h"
 #include "platform/shared_library.h"
 
 namespace zd_tools {
@@ -104,7 +105,16 @@ bool is_debuglog() {
 }
 
 bool is_log() {
-  return switch_on(reg_gate_key, "log");
+  // Tested at every request of the session: looking the value up again only
+  // when the file changed spares a look at the file per request.
+  static std::uint64_t read_in = 0;  // the registry's generation of `on`; 0: never read
+  static bool on = false;
+  const std::uint64_t generation = platform::registry_generation();
+  if (generation != read_in) {
+    on = switch_on(reg_gate_key, "log");
+    read_in = generation;
+  }
+  return on;
 }
 
 std::string level_prefix(int level) {

@@ -2,8 +2,10 @@
 // registry switches that turn diagnostics on, and how a diagnostic message
 // reaches the user or the debug log.
 //
-// Nothing is cached: every call reads the registry again, so a switch changed
-// in the registry file counts at the next message. Nothing here raises.
+// A switch changed in the registry file counts at the next message: "debug"
+// and "debuglog" are read again at every call; "log", which the session tests
+// at every request, keeps its answer until the registry file changes
+// (platform::registry_generation). Nothing here raises.
 #ifndef VACCINAZIONI_FOUNDATION_ZD_TOOLS_H_
 #define VACCINAZIONI_FOUNDATION_ZD_TOOLS_H_
 

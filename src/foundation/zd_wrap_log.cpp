@@ -77,10 +77,22 @@ bool Tzd_wrap_log::start(const std::string& prefix, const std::string& path) {
 }
 
 void Tzd_wrap_log::scrivi(const std::string& line) {
+  if (attivo())
+    scrivi_attivo(line);
+}
+
+bool Tzd_wrap_log::attivo() const {
   try {
-    if (handle_log != 0 && LOG_signal != nullptr && zd_tools::is_log()) {
+    return handle_log != 0 && LOG_signal != nullptr && zd_tools::is_log();
+  } catch (...) {
+    return false;
+  }
+}
+
+void Tzd_wrap_log::scrivi_attivo(const std::string& line) {
+  try {
+    if (handle_log != 0 && LOG_signal != nullptr)
       LOG_signal(handle_log, platform::utf8_to_cp1252(line).c_str());
-    }
   } catch (...) {
   }
 }

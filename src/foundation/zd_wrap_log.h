@@ -24,6 +24,13 @@ class Tzd_wrap_log {
   // the log is open. Failures are swallowed.
   void scrivi(const std::string& line);
 
+  // True when scrivi would write now: the log is open and the switch is on.
+  // A caller that writes several lines for one request asks once, builds the
+  // lines only when the answer is true, and writes them with scrivi_attivo.
+  bool attivo() const;
+  // Appends one line without testing the switch again (see attivo).
+  void scrivi_attivo(const std::string& line);
+
   // Closes the log and unloads the library. Safe to call more than once.
   void stop();
 

@@ -64,6 +64,12 @@ int intero(const std::string& testo) {
   return static_cast<int>(valore);
 }
 
+// The most requests announced at once: their frames and answers stay well
+// within what the pipes hold, so that neither side waits on the other.
+constexpr size_t kMaxAnnunciate = 64;
+
+const std::vector<std::string> nessun_argomento;
+
 // The message of the exception in flight; only inside a handler.
 std::string testo_eccezione() {
   try {
@@ -178,7 +184,12 @@ void Tzd_wrap_zorvapat::traccia(const std::string& riga) {
     log->scrivi(riga);
 }
 
+bool Tzd_wrap_zorvapat::traccia_attiva() const {
+  return log != nullptr && log->attivo();
+}
+
 void Tzd_wrap_zorvapat::rilascia_server() {
+  lascia_annunciate();
   if (ole_zorvapat == nullptr)
     return;
   try {
@@ -196,6 +207,7 @@ void Tzd_wrap_zorvapat::rilascia_server() {
 bool Tzd_wrap_zorvapat::init(const std::string& nome, const std::string& parametro) {
   nome_applicazione = nome;
   parametro_applicazione = parametro;
+  lascia_annunciate();
   try {
     ole_zorvapat.reset();  // the earlier server object, if any, ends here
     ole_zorvapat = std::make_unique<platform::ZorvaneServer>(
@@ -350,15 +362,62 @@ std::string Tzd_wrap_zorvapat::get_hl_professionista() {
   return hl_professionista;
 }
 
+void Tzd_wrap_zorvapat::lascia_annunciate() {
+  if (annunciate_.empty())
+    return;
+  annunciate_.clear();
+  ++annunci_lasciati_;
+}
+
+void Tzd_wrap_zorvapat::annuncia(const std::vector<TRichiesta>& richieste) {
+  lascia_annunciate();  // answers still owed to an earlier announcement are dropped
+  if (!annunci_attivi_ || ole_zorvapat == nullptr || !ole_zorvapat->running())
+    return;
+  const size_t quante = std::min(richieste.size(), kMaxAnnunciate);
+  std::vector<platform::ZorvaneServer::Call> chiamate;
+  chiamate.reserve(2 * quante);
+  for (size_t i = 0; i < quante; ++i) {
+    chiamate.push_back({"get_error", nessun_argomento});
+    chiamate.push_back({richieste[i].membro, richieste[i].argomenti});
+  }
+  try {
+    ole_zorvapat->send(chiamate);
+  } catch (...) {
+    // Nothing announced: the first request meets the failure and handles it
+    // as one request at a time does.
+    return;
+  }
+  for (size_t i = 0; i < quante; ++i)
+    annunciate_.push_back({std::string(richieste[i].membro), richieste[i].argomenti});
+}
+
+bool Tzd_wrap_zorvapat::gia_inviata(std::string_view membro,
+                                    const std::vector<std::string>& argomenti) {
+  if (annunciate_.empty())
+    return false;
+  // The server that took the frames still owes their answers, and this is
+  // the request announced next.
+  const TAnnunciata& prossima = annunciate_.front();
+  if (ole_zorvapat == nullptr || ole_zorvapat->owed() != 2 * annunciate_.size() ||
+      prossima.membro != membro || prossima.argomenti != argomenti) {
+    lascia_annunciate();
+    return false;
+  }
+  annunciate_.pop_front();
+  return true;
+}
+
 bool Tzd_wrap_zorvapat::sonda_con_richiesta(std::string_view membro,
-                                            const std::vector<std::string>& argomenti) {
+                                            const std::vector<std::string>& argomenti,
+                                            bool tracciare) {
   if (ole_zorvapat == nullptr)
     return false;
   try {
-    static const std::vector<std::string> nessun_argomento;
-    ole_zorvapat->send({{"get_error", nessun_argomento}, {membro, argomenti}});
+    if (!gia_inviata(membro, argomenti))
+      ole_zorvapat->send({{"get_error", nessun_argomento}, {membro, argomenti}});
     ole_zorvapat->answer();
-    traccia("ole_zorvapat.get_error();");
+    if (tracciare)
+      log->scrivi_attivo("ole_zorvapat.get_error();");
     return true;
   } catch (...) {
     // The request's answer, if any comes, is dropped: a server that failed
@@ -369,9 +428,9 @@ bool Tzd_wrap_zorvapat::sonda_con_richiesta(std::string_view membro,
 }
 
 bool Tzd_wrap_zorvapat::chiama_dopo_sonda(std::string_view membro,
-                                          const std::vector<std::string>& argomenti,
+                                          const std::vector<std::string>& argomenti, bool tracciare,
                                           std::string& risultato) {
-  if (sonda_con_richiesta(membro, argomenti)) {
+  if (sonda_con_richiesta(membro, argomenti, tracciare)) {
     risultato = ole_zorvapat->answer();
     return true;
   }
@@ -386,10 +445,12 @@ std::string Tzd_wrap_zorvapat::richiesta(std::string_view membro,
                                          const std::vector<std::string>& argomenti) {
   ++richieste_;
   try {
+    const bool tracciare = traccia_attiva();
     std::string risultato;
-    if (!chiama_dopo_sonda(membro, argomenti, risultato))
+    if (!chiama_dopo_sonda(membro, argomenti, tracciare, risultato))
       return "";
-    traccia(riga_traccia(membro, argomenti, &risultato));
+    if (tracciare)
+      log->scrivi_attivo(riga_traccia(membro, argomenti, &risultato));
     return risultato;
   } catch (...) {
     nota_errore(membro);
@@ -403,10 +464,12 @@ bool Tzd_wrap_zorvapat::richiesta_senza_risultato(std::string_view membro,
                                                   const std::vector<std::string>& argomenti) {
   ++richieste_;
   try {
+    const bool tracciare = traccia_attiva();
     std::string risultato;
-    if (!chiama_dopo_sonda(membro, argomenti, risultato))
+    if (!chiama_dopo_sonda(membro, argomenti, tracciare, risultato))
       return false;
-    traccia(riga_traccia(membro, argomenti, nullptr));
+    if (tracciare)
+      log->scrivi_attivo(riga_traccia(membro, argomenti, nullptr));
     return true;
   } catch (...) {
     nota_errore(membro);
@@ -423,12 +486,15 @@ bool Tzd_wrap_zorvapat::select_single(const std::string& chiave) {
 int Tzd_wrap_zorvapat::carica(const std::string& criteri, const std::string& ordine) {
   ++richieste_;
   try {
+    const bool tracciare = traccia_attiva();
     std::string risposta;
-    if (!chiama_dopo_sonda("carica", {criteri, ordine}, risposta))
+    if (!chiama_dopo_sonda("carica", {criteri, ordine}, tracciare, risposta))
       return 0;
     int righe = intero(risposta);
-    std::string testo = std::to_string(righe);
-    traccia(riga_traccia("carica", {criteri, ordine}, &testo));
+    if (tracciare) {
+      std::string testo = std::to_string(righe);
+      log->scrivi_attivo(riga_traccia("carica", {criteri, ordine}, &testo));
+    }
     return righe;
   } catch (...) {
     nota_errore("carica");
@@ -473,9 +539,11 @@ std::string Tzd_wrap_zorvapat::call_method_pipe(const std::string& handle,
   const std::vector<std::string> argomenti = {handle, metodo, parametri};
   std::string risultato;
   try {
-    if (!chiama_dopo_sonda("call_method_pipe", argomenti, risultato))
+    const bool tracciare = traccia_attiva();
+    if (!chiama_dopo_sonda("call_method_pipe", argomenti, tracciare, risultato))
       return "";
-    traccia(riga_traccia("call_method_pipe", argomenti, &risultato));
+    if (tracciare)
+      log->scrivi_attivo(riga_traccia("call_method_pipe", argomenti, &risultato));
   } catch (...) {
     nota_errore("call_method_pipe");
     registra_messaggio(nome() + ": eccezione", zd_tools::kError);

@@ -16,6 +16,17 @@
 // only once the probe has answered. When the probe fails, the server is
 // started again and the request is sent again, alone, to the new server, as
 // if the probe had gone first on its own.
+//
+// Several requests can share one round trip: a caller that knows the reads it
+// is about to make announces them (annuncia), and their frames, each request
+// with its probe, travel in one write. Each request is then called as usual,
+// in the announced order, and reads its answers where one request at a time
+// would have sent its frames: the server reads the same frames in the same
+// order, so the answers, the trace lines, the messages and the restart of a
+// server lost or hung at any of them are those of one request at a time.
+//
+// The trace switch is tested once per request, and the trace lines are built
+// only when it is on.
 #ifndef VACCINAZIONI_FOUNDATION_ZD_WRAP_ZORVAPAT_H_
 #define VACCINAZIONI_FOUNDATION_ZD_WRAP_ZORVAPAT_H_
 
@@ -23,6 +34,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -85,6 +97,31 @@ class Tzd_wrap_zorvapat {
   std::string destroy_object(const std::string& handle);
   std::string sql_into(const std::string& tag, const std::string& istruzione);
 
+  // A read announced to annuncia: leggi_attributo(nome) is {"leggi_attributo",
+  // {nome}}, call_method_pipe(h, m, p) is {"call_method_pipe", {h, m, p}}.
+  struct TRichiesta {
+    std::string_view membro;
+    std::vector<std::string> argomenti;
+  };
+  // Sends the frames of the requests the caller is about to make for
+  // certain, in that order, at once. Only requests that create or change
+  // nothing on the host but the record or row current may be announced (the
+  // attribute reads, "setrow", risultato_accertamento): a request made that
+  // is not the next one announced lets the rest go, and their answers are
+  // dropped unread. Sends nothing when there is no server; the requests then
+  // go one at a time, as they do after a server was lost on the way.
+  void annuncia(const std::vector<TRichiesta>& richieste);
+  // With announcements off, annuncia sends nothing and every request goes
+  // alone: for tests and benchmarks that compare the two. On by default.
+  void set_annunci(bool attivi) { annunci_attivi_ = attivi; }
+
+  // How many announced requests wait for their call.
+  size_t annunciate() const { return annunciate_.size(); }
+  // How many times announced requests were let go before their call (a
+  // request not announced came first, or the server was lost); a caller
+  // whose announcements match its requests keeps this unchanged.
+  std::uint64_t annunci_lasciati() const { return annunci_lasciati_; }
+
   // Prefixes the text with its level (as debug_write does), shows it in a
   // plain box when mostra_messaggi is on, and keeps it in ultimo_messaggio.
   void registra_messaggio(const std::string& testo, int livello);
@@ -137,12 +174,19 @@ class Tzd_wrap_zorvapat {
   // Steps 2 and 3 of every request: the probe and the server call, in one
   // round trip while the server answers the probe. False when the connection
   // could not be verified (the server is gone and could not be started
-  // again); raises what the call raises.
+  // again); raises what the call raises. `tracciare`: the trace switch as the
+  // request found it.
   bool chiama_dopo_sonda(std::string_view membro, const std::vector<std::string>& argomenti,
-                         std::string& risultato);
-  // is_on with the request's frame in the same write: true when the probe
-  // answered, and the request's answer is then owed.
-  bool sonda_con_richiesta(std::string_view membro, const std::vector<std::string>& argomenti);
+                         bool tracciare, std::string& risultato);
+  // is_on with the request's frame in the same write (or announced before):
+  // true when the probe answered, and the request's answer is then owed.
+  bool sonda_con_richiesta(std::string_view membro, const std::vector<std::string>& argomenti,
+                           bool tracciare);
+  // True when the request is the next one announced, its frames already
+  // sent; otherwise the announcement is let go.
+  bool gia_inviata(std::string_view membro, const std::vector<std::string>& argomenti);
+  // True when the trace lines of this request are to be written.
+  bool traccia_attiva() const;
   // A request that answers a text: probe, call, trace; "" on failure.
   std::string richiesta(std::string_view membro, const std::vector<std::string>& argomenti);
   // A request whose answer is not used: probe, call, trace without result; false on failure.
@@ -166,6 +210,16 @@ class Tzd_wrap_zorvapat {
   TErroreHost ultimo_errore_;
   // The watched numbers, each with the first failure after it.
   std::vector<std::pair<std::uint64_t, TErroreHost>> osservati_;
+  // The requests announced and not yet called, in order; their frames (two
+  // each, the probe's and the request's) were sent to ole_zorvapat.
+  struct TAnnunciata {
+    std::string membro;
+    std::vector<std::string> argomenti;
+  };
+  std::deque<TAnnunciata> annunciate_;
+  std::uint64_t annunci_lasciati_ = 0;
+  bool annunci_attivi_ = true;
+  void lascia_annunciate();
 };
 
 #endif  // VACCINAZIONI_FOUNDATION_ZD_WRAP_ZORVAPAT_H_

@@ -1,6 +1,7 @@
 #include "platform/registry.h"
 
 #include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -389,7 +390,116 @@ std::string environment(const char* name) {
   return value == nullptr ? std::string() : std::string(value);
 }
 
+// The watch behind registry_generation: the directory of the registry file,
+// watched for the events that change what the file holds or which file it is.
+constexpr std::uint32_t kWatchedEvents = IN_ATTRIB | IN_CLOSE_WRITE | IN_CREATE | IN_DELETE |
+                                         IN_MODIFY | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF |
+                                         IN_MOVE_SELF;
+
+// Even with a watch, the file counts as changed once a second: a directory
+// above the watched one renamed away and replaced sends the watch nothing.
+constexpr auto kLongestTrust = std::chrono::seconds(1);
+
+struct FileWatch {
+  std::string path;          // the registry file watched
+  std::string name;          // its name in its directory
+  int fd = -1;               // the inotify instance; -1 without a watch
+  bool unwatchable = false;  // the watch could not be made: not tried again for this file
+  std::uint64_t generation = 1;
+  std::chrono::steady_clock::time_point trusted_until{};
+};
+
+std::mutex watch_mutex;
+FileWatch watch;
+
+void stop_watch() {
+  if (watch.fd >= 0)
+    close(watch.fd);
+  watch.fd = -1;
+}
+
+// Watches the directory of `path`; leaves no watch, and notes that, when
+// that cannot be done.
+void start_watch(const std::string& path) {
+  stop_watch();
+  watch.path = path;
+  watch.unwatchable = true;
+  const std::size_t slash = path.find_last_of('/');
+  if (path.empty() || slash == std::string::npos || slash + 1 == path.size())
+    return;
+  watch.name = path.substr(slash + 1);
+  const std::string directory = slash == 0 ? "/" : path.substr(0, slash);
+  struct stat info {};
+  // A symbolic link's target changes without an event in the link's directory.
+  if (lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode))
+    return;
+  const int fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  if (fd < 0)
+    return;
+  if (inotify_add_watch(fd, directory.c_str(), kWatchedEvents) < 0) {
+    close(fd);
+    return;
+  }
+  watch.fd = fd;
+  watch.unwatchable = false;
+}
+
+// Reads the events waiting; true when one of them may change the file. A
+// watch that ended (its directory removed or moved) or failed is stopped.
+bool drain_events() {
+  bool changed = false;
+  alignas(inotify_event) char buffer[4096];
+  for (;;) {
+    const ssize_t n = read(watch.fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n < 0 && errno == EAGAIN)
+      return changed;
+    if (n <= 0) {
+      stop_watch();
+      return true;
+    }
+    for (const char* at = buffer; at < buffer + n;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(at);
+      if ((event->mask & (IN_IGNORED | IN_Q_OVERFLOW | IN_DELETE_SELF | IN_MOVE_SELF)) != 0) {
+        stop_watch();
+        return true;
+      }
+      if (event->len > 0 && watch.name == event->name)
+        changed = true;
+      at += sizeof(inotify_event) + event->len;
+    }
+  }
+}
+
+// The registry file in force, when it is the one watched: compared without
+// building its path, which costs more than the rest of a test of a switch.
+bool watching_file_in_force() {
+  const char* named = std::getenv("VACCINAZIONI_REGISTRY");
+  if (named != nullptr && *named != '\0')
+    return watch.path == named;
+  return watch.path == registry_file_path();
+}
+
 }  // namespace
+
+std::uint64_t registry_generation() {
+  const std::lock_guard<std::mutex> lock(watch_mutex);
+  const bool same_file = watching_file_in_force();
+  const auto now = std::chrono::steady_clock::now();
+  bool changed = !same_file || watch.fd < 0 || now >= watch.trusted_until;
+  if (!same_file)
+    start_watch(registry_file_path());
+  else if (watch.fd < 0 && !watch.unwatchable)
+    start_watch(watch.path);  // the watch ended with its directory: the file may come back
+  if (watch.fd >= 0 && drain_events())
+    changed = true;
+  if (changed) {
+    ++watch.generation;
+    watch.trusted_until = now + kLongestTrust;
+  }
+  return watch.generation;
+}
 
 const char* registry_root_name(RegistryRoot root) {
   return root == RegistryRoot::kLocalMachine ? "HKEY_LOCAL_MACHINE" : "HKEY_CURRENT_USER";

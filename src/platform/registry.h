@@ -16,6 +16,7 @@
 #ifndef VACCINAZIONI_PLATFORM_REGISTRY_H_
 #define VACCINAZIONI_PLATFORM_REGISTRY_H_
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,6 +39,17 @@ bool registry_key_exists(RegistryRoot root, std::string_view key_path);
 // a string (dword:, hex:), or when the file is unreadable or malformed.
 std::optional<std::string> registry_read_string(RegistryRoot root, std::string_view key_path,
                                                 std::string_view value_name);
+
+// A number that changes whenever the registry file may have changed since
+// the last call: another file in force, a write, a change of its times, a
+// file put in its place or removed. A caller that tests a value at every
+// request keeps its answer while the number stays the same, and so looks at
+// the file once per change instead of at every test. The directory of the
+// file is watched (inotify): a call then costs one read that finds nothing,
+// and the file is looked at again at least once a second all the same.
+// Without a watch (a directory that cannot be watched, a file that is a
+// symbolic link) every call gives a new number.
+std::uint64_t registry_generation();
 
 // Parses the text of a .reg file and returns the string value, as
 // registry_read_string does for the file in force. Exposed for tests and fuzzing.

@@ -168,10 +168,18 @@ std::string ZorvaneServer::call(std::string_view name, const std::vector<std::st
 }
 
 void ZorvaneServer::send(std::initializer_list<Call> calls) {
+  send(calls.begin(), calls.size());
+}
+
+void ZorvaneServer::send(const std::vector<Call>& calls) {
+  send(calls.data(), calls.size());
+}
+
+void ZorvaneServer::send(const Call* calls, size_t count) {
   if (!running())
     throw ZorvaneServerError("il server non è in esecuzione", true);
   drop_owed_answers();
-  std::string frames = request_frames(calls);
+  std::string frames = request_frames(calls, count);
   deadline_ = Clock::now() + time_limit_;
   follow_caller_cpu();
   try {
@@ -181,7 +189,7 @@ void ZorvaneServer::send(std::initializer_list<Call> calls) {
     throw;
   }
   wipe(frames);
-  owed_ += calls.size();
+  owed_ += count;
   answers_since_send_ = 0;
 }
 
@@ -206,12 +214,12 @@ std::string ZorvaneServer::answer() {
 // text of the right size and then wiped, so that no copy is left in
 // released memory. A call the server would refuse raises its refusal here,
 // before anything is sent.
-std::string ZorvaneServer::request_frames(std::initializer_list<Call> calls) {
+std::string ZorvaneServer::request_frames(const Call* calls, size_t count) {
   std::vector<std::string> each;
-  each.reserve(calls.size());
+  each.reserve(count);
   try {
-    for (const Call& c : calls)
-      each.push_back(json_frame::request(c.name, c.args));
+    for (const Call* c = calls; c != calls + count; ++c)
+      each.push_back(json_frame::request(c->name, c->args));
   } catch (const json_frame::FrameError& e) {
     for (std::string& frame : each)
       wipe(frame);

@@ -79,6 +79,7 @@ class ZorvaneServer {
   // server's own refusal, sending nothing, for a call of more arguments than
   // a frame may hold.
   void send(std::initializer_list<Call> calls);
+  void send(const std::vector<Call>& calls);
   // The text result of the first call whose answer is still owed; raises as
   // call does, an error answer included. Each answer has its own time limit.
   std::string answer();
@@ -89,11 +90,14 @@ class ZorvaneServer {
   void Free();
 
   bool running() const { return pid_ > 0; }
+  // How many answers are still owed (sent for and not yet read).
+  size_t owed() const { return owed_; }
   pid_t pid() const { return pid_; }
   void set_time_limit(std::chrono::milliseconds limit) { time_limit_ = limit; }
 
  private:
-  static std::string request_frames(std::initializer_list<Call> calls);
+  void send(const Call* calls, size_t count);
+  static std::string request_frames(const Call* calls, size_t count);
   void write_frames(const std::string& frames);
   // The next answer line; read_first tries to read before waiting.
   std::string receive_line(bool read_first);

@@ -81,6 +81,8 @@ TEST_F(DemoPracticeRun, RareCodesAreJudgedAsTheirKind) {
   const TCommandResult result = form_->btn_vaccinabiliClick();
   ASSERT_TRUE(result.done());
   ASSERT_GT(result.rows_kept, 0);
+  // Every read announced was made, in the announced order.
+  EXPECT_EQ(form_->FSession->annunci_lasciati(), 0u);
 
   struct Kept {
     const char* where;

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <cstdint>
 #include <stdexcept>
 
 #include "foundation/tools.h"
@@ -109,7 +110,13 @@ void EligibleTest::open(TTipoVaccino kind) {
 }
 
 TCommandResult EligibleTest::run() {
-  return form().btn_vaccinabiliClick();
+  const std::uint64_t let_go = form().FSession->annunci_lasciati();
+  TCommandResult result = form().btn_vaccinabiliClick();
+  // A whole run makes every read it announced, in the announced order.
+  if (result.done()) {
+    EXPECT_EQ(form().FSession->annunci_lasciati(), let_go);
+  }
+  return result;
 }
 
 int EligibleTest::row_of(const std::string& codice_fiscale) const {

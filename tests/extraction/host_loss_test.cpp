@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <ostream>
+#include <regex>
 
 #include "extraction/extraction_fixture.h"
 #include "extraction/host_run.h"
@@ -72,9 +73,14 @@ class HostLoss : public ExtractionTest {
     return 0;
   }
 
-  // Makes the next server started in the installation end on reading frame n.
-  void lose_at_frame(int n) {
-    db_.set_property("termina_dopo_richieste", std::to_string(n));
+  // Makes the next server started in the installation end (or with `hang`
+  // stop answering) on reading frame n.
+  void lose_at_frame(int n, bool hang = false) {
+    db_.exec(
+        "DELETE FROM proprieta_db WHERE nome IN "
+        "('termina_dopo_richieste', 'si_blocca_dopo_richieste')");
+    db_.set_property(hang ? "si_blocca_dopo_richieste" : "termina_dopo_richieste",
+                     std::to_string(n));
     std::filesystem::remove(installation_.directory() + "zorvane.db.terminato");
   }
 
@@ -121,7 +127,6 @@ class HostLoss : public ExtractionTest {
 
   std::vector<std::vector<std::string>> baseline_;
 
- private:
   static std::string trace_file() { return zd_tools::log_directory() + "zorvapat.log"; }
   static std::uintmax_t trace_size() {
     std::error_code error;
@@ -145,6 +150,81 @@ class HostLoss : public ExtractionTest {
 
   std::vector<std::string> calls_;
 };
+
+// What a run stopped by a lost host left: for comparing one request at a
+// time with requests sent together.
+struct StoppedRun {
+  TCommandOutcome outcome{};
+  int rows_walked = 0;
+  std::vector<std::vector<std::string>> rows;
+  std::vector<std::string> boxes;
+  std::vector<std::string> calls;  // traced, each server's handles written "H"
+  int restarts = 0;
+
+  bool operator==(const StoppedRun&) const = default;
+};
+
+class LostInsideAGroup : public HostLoss {
+ protected:
+  StoppedRun run_stopped(bool announced, int frame, bool hang) {
+    lose_at_frame(frame, hang);
+    const std::uintmax_t traced = trace_size();
+    start_for_titolare();
+    form().FSession->set_annunci(announced);
+    form().FSession->set_tempo_limite(std::chrono::milliseconds(hang ? 300 : 10000));
+    const int restarts = form().FSession->riavvii();
+    const size_t boxes = events_.boxes().size();
+    const TCommandResult result = form().btn_CaricaClick();
+    StoppedRun run;
+    run.outcome = result.outcome;
+    run.rows_walked = result.rows_walked;
+    run.rows = table_texts();
+    for (size_t i = boxes; i < events_.boxes().size(); ++i)
+      run.boxes.push_back(events_.boxes()[i].caption + ": " + events_.boxes()[i].text);
+    run.restarts = form().FSession->riavvii() - restarts;
+    static const std::regex handle("[0-9A-F]{8}-[0-9]+");
+    for (const std::string& call : server_calls(traced))
+      run.calls.push_back(std::regex_replace(call, handle, "H"));
+    return run;
+  }
+};
+
+void PrintTo(const StoppedRun& run, std::ostream* out) {
+  *out << run.rows_walked << " rows walked, " << run.rows.size() << " kept, " << run.calls.size()
+       << " calls, " << run.restarts << " restarts";
+}
+
+// The third row's reads that travel together, each ended at each of its
+// frames, and hung at one: the run stops at that row, with the same rows,
+// the same box and the same trace as when every request goes alone.
+TEST_F(LostInsideAGroup, StopsAsOneRequestAtATime) {
+  run_baseline();
+  // The groups of the third row: the care dates (three reads), the
+  // patient's and the vaccination's fields (from the patient's id to the
+  // professional who gave it), and the last four fields of the row.
+  const int dates = call_number("leggi_attributo, data_esecuzione)", "setrow, 3)") - 1;
+  const int fields = call_number("leggi_attributo(id_paziente_zd)", "setrow, 3)") - 1;
+  const int fields_end = call_number(", id_inoculatore_zd)", "setrow, 3)");
+  const int last = call_number("leggi_attributo, luogo_esecuzione)", "setrow, 3)") - 1;
+  ASSERT_GT(dates, 0);
+  ASSERT_EQ(fields, dates + 6);
+  std::vector<std::pair<int, bool>> stops;
+  for (int frame = dates; frame < dates + 6; ++frame)
+    stops.emplace_back(frame, false);
+  for (int frame : {fields, fields + 1, fields + 2, fields + 21, fields_end - 1, fields_end})
+    stops.emplace_back(frame, false);
+  for (int frame = last; frame < last + 8; ++frame)
+    stops.emplace_back(frame, false);
+  stops.emplace_back(fields + 15, true);
+  for (const auto& [frame, hang] : stops) {
+    SCOPED_TRACE((hang ? "hung at frame " : "ended at frame ") + std::to_string(frame));
+    const StoppedRun one_at_a_time = run_stopped(false, frame, hang);
+    EXPECT_EQ(one_at_a_time.outcome, TCommandOutcome::kIncomplete);
+    EXPECT_EQ(one_at_a_time.rows_walked, 3);
+    EXPECT_EQ(one_at_a_time.restarts, 1);
+    EXPECT_EQ(run_stopped(true, frame, hang), one_at_a_time);
+  }
+}
 
 // Where in the third row the server ends: the frame of the first call
 // holding `call` after the third row's "setrow", moved by `offset`. On the
@@ -238,11 +318,24 @@ TEST_F(HostLoss, AHungServerStopsTheRunLikeALostOne) {
                               "l'estrazione.");
 }
 
+// The failures of the database, with the reads of a row sent together
+// (announced) and one at a time.
+class DatabaseFailure : public HostLoss, public ::testing::WithParamInterface<bool> {};
+class DamagedDatabase : public ExtractionTest, public ::testing::WithParamInterface<bool> {};
+
+std::string ReadsSent(const ::testing::TestParamInfo<bool>& info) {
+  return info.param ? "together" : "one_at_a_time";
+}
+
+INSTANTIATE_TEST_SUITE_P(Reads, DatabaseFailure, ::testing::Bool(), ReadsSent);
+INSTANTIATE_TEST_SUITE_P(Reads, DamagedDatabase, ::testing::Bool(), ReadsSent);
+
 // Another program holds the database while the third row is read: the
 // host cannot make its patient current, and the patient before must not
 // stand in for it.
-TEST_F(HostLoss, ADatabaseLockedByAnotherProgramStopsTheRun) {
+TEST_P(DatabaseFailure, ADatabaseLockedByAnotherProgramStopsTheRun) {
   run_baseline();
+  form().FSession->set_annunci(GetParam());
   at_third_row([this] { db_.lock(); });
   TCommandResult result = form().btn_CaricaClick();
   db_.unlock();
@@ -281,7 +374,7 @@ TEST_F(HostLoss, AServerLostWhileIdleIsStartedAgainWithoutABox) {
 // host cannot make the patients on it current, and the patient before them
 // must not stand in for them. Forty patients with long addresses fill
 // several pages; one vaccination each, walked in the patients' order.
-TEST_F(ExtractionTest, ADamagedPageOfThePatientsStopsTheRunAtItsFirstPatient) {
+TEST_P(DamagedDatabase, ADamagedPageOfThePatientsStopsTheRunAtItsFirstPatient) {
   const auto two_digits = [](int n) { return std::string(n < 10 ? "0" : "") + std::to_string(n); };
   for (int i = 1; i <= 40; ++i) {
     const std::string id = "P" + two_digits(i);
@@ -299,6 +392,7 @@ TEST_F(ExtractionTest, ADamagedPageOfThePatientsStopsTheRunAtItsFirstPatient) {
   ASSERT_EQ(complete.size(), 40u);
 
   db_.damage_page_holding("CFP20ABCDEFGHIJK");
+  form().FSession->set_annunci(GetParam());
   const TCommandResult result = form().btn_CaricaClick();
   EXPECT_EQ(result.outcome, TCommandOutcome::kIncomplete);
   const std::vector<std::vector<std::string>> kept = table_texts();
@@ -339,6 +433,57 @@ TEST_F(ExtractionTest, AVaccinationWhosePatientTheHostNoLongerHasIsNoFailure) {
   EXPECT_EQ(field("V03", "Cognome"), "CognomeP03");
   EXPECT_TRUE(events_.boxes().empty());
 }
+
+}  // namespace
+}  // namespace extraction_test
+
+namespace extraction_test {
+namespace {
+
+// Each choice of the window changes which reads a row makes: the reads
+// announced must be those the row then makes, or they go one at a time
+// (and the server reads what nobody uses). The rows are those of a run
+// whose requests all go alone.
+struct AnnouncedRunCase {
+  const char* name;
+  bool no_vax;
+  bool solo_asl;
+  bool anche_non_in_carico;
+  bool i_vaccino;
+};
+
+class AnnouncedReads : public HostLoss, public ::testing::WithParamInterface<AnnouncedRunCase> {};
+
+TEST_P(AnnouncedReads, MatchTheReadsOfEachRowAndGiveTheSameRows) {
+  const AnnouncedRunCase& c = GetParam();
+  if (!c.i_vaccino)
+    db_.set_property("has_i_vaccino", "0");
+  add_vaccination("V05", "P04", "2015-10-05", {{"vaccino_flag_vari", "X"}});
+  std::vector<std::vector<std::string>> rows[2];
+  for (bool announced : {false, true}) {
+    start_for_titolare();
+    form().chk_solo_asl.Checked = c.solo_asl;
+    form().cbx_anche_non_in_carico.Checked = c.anche_non_in_carico;
+    Tzd_wrap_zorvapat& session = *form().FSession;
+    session.set_annunci(announced);
+    const TCommandResult result =
+        c.no_vax ? form().btn_EstraiNoVaxClick() : form().btn_CaricaClick();
+    EXPECT_EQ(result.outcome, TCommandOutcome::kDone);
+    EXPECT_GT(result.rows_kept, 0);
+    EXPECT_EQ(session.annunci_lasciati(), 0u);
+    rows[announced] = table_texts();
+  }
+  EXPECT_EQ(rows[true], rows[false]);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Choices, AnnouncedReads,
+    ::testing::Values(AnnouncedRunCase{"estrai", false, false, false, true},
+                      AnnouncedRunCase{"no_vax", true, false, false, true},
+                      AnnouncedRunCase{"solo_asl", false, true, false, true},
+                      AnnouncedRunCase{"anche_non_in_carico", false, false, true, true},
+                      AnnouncedRunCase{"older_host_without_i_vaccino", false, false, false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace extraction_test

@@ -5,9 +5,12 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <regex>
 #include <sstream>
 
 #include "host/fake_server.h"
@@ -345,3 +348,160 @@ TEST_F(SessionTest, ARowCountThatIsNoNumberIsAFailure) {
 }
 
 }  // namespace
+
+// Requests announced together against the same requests one at a time, with
+// the server ended or hung at each frame of the group: the same answers, the
+// same trace, the same messages and restarts. The group mixes reads of the
+// current record, a load that goes to the database and reads of its rows.
+class AnnouncedRequests : public SessionTest {
+ protected:
+  struct Outcome {
+    std::vector<std::string> answers;
+    std::vector<std::string> calls;  // the session's traced server calls
+    std::string last_message;
+    int restarts = 0;
+    std::uint64_t failures = 0;
+    Tzd_wrap_zorvapat::TErroreHost::TTipo first_failure{};
+  };
+
+  // Plans the stop of the next server started: on reading frame n it ends,
+  // or with `hang` it stops answering; 0 plans nothing.
+  void stop_at_frame(int n, bool hang) {
+    db_.exec(
+        "DELETE FROM proprieta_db WHERE nome IN "
+        "('termina_dopo_richieste', 'si_blocca_dopo_richieste')");
+    if (n > 0)
+      db_.set_property(hang ? "si_blocca_dopo_richieste" : "termina_dopo_richieste",
+                       std::to_string(n));
+    std::filesystem::remove(installation_.directory() + "zorvane.db.terminato");
+  }
+
+  Outcome run(bool announced) {
+    const size_t traced = trace().size();
+    auto s = session();
+    s->set_tempo_limite(std::chrono::milliseconds(300));
+    s->set_annunci(announced);
+    const std::string h = s->get_hl_professionista();
+    const std::uint64_t before = s->errori_host();
+    s->osserva_errori(before);
+    s->annuncia({{"leggi_attributo", {"userid_utente"}},
+                 {"call_method_pipe", {h, "carica", "userid=U000002"}},
+                 {"call_method_pipe", {h, "leggi_attributo", "codice_fiscale"}},
+                 {"utente_leggi_attributo", {"codice_fiscale"}},
+                 {"call_method_pipe", {h, "leggi_attributo", "cognome"}}});
+    EXPECT_EQ(s->annunciate(), announced && s->pid_server() > 0 ? 5u : 0u);
+    Outcome o;
+    o.answers = {s->leggi_attributo("userid_utente"),
+                 s->call_method_pipe(h, "carica", "userid=U000002"),
+                 s->call_method_pipe(h, "leggi_attributo", "codice_fiscale"),
+                 s->utente_leggi_attributo("codice_fiscale"),
+                 s->call_method_pipe(h, "leggi_attributo", "cognome")};
+    o.last_message = std::regex_replace(s->ultimo_messaggio, handle_text(), "H");
+    o.restarts = s->riavvii();
+    o.failures = s->errori_host() - before;
+    o.first_failure = s->primo_errore_dopo(before).tipo;
+    s->fine_osservazione(before);
+    s.reset();
+    o.calls = calls_after(traced);
+    return o;
+  }
+
+  // The traced server calls after `offset` bytes of the trace, with every
+  // handle (each server process has its own) written as "H".
+  std::vector<std::string> calls_after(size_t offset) const {
+    std::vector<std::string> calls;
+    std::istringstream lines(trace().substr(offset));
+    for (std::string line; std::getline(lines, line);) {
+      const size_t at = line.find("ole_zorvapat");
+      if (at != std::string::npos)
+        calls.push_back(std::regex_replace(line.substr(at), handle_text(), "H"));
+    }
+    return calls;
+  }
+
+  static const std::regex& handle_text() {
+    static const std::regex handle("[0-9A-F]{8}-[0-9]+");
+    return handle;
+  }
+
+  static void expect_same(const Outcome& one_at_a_time, const Outcome& announced) {
+    EXPECT_EQ(announced.answers, one_at_a_time.answers);
+    EXPECT_EQ(announced.calls, one_at_a_time.calls);
+    EXPECT_EQ(announced.last_message, one_at_a_time.last_message);
+    EXPECT_EQ(announced.restarts, one_at_a_time.restarts);
+    EXPECT_EQ(announced.failures, one_at_a_time.failures);
+    EXPECT_EQ(announced.first_failure, one_at_a_time.first_failure);
+  }
+};
+
+TEST_F(AnnouncedRequests, AnswerAndTraceAsOneAtATimeWhereverTheServerEndsOrHangs) {
+  stop_at_frame(0, false);
+  const Outcome whole = run(false);
+  expect_same(whole, run(true));
+  // The professional U000002 is known by its fiscal code alone.
+  ASSERT_EQ(whole.answers, (std::vector<std::string>{practice::kUserId, "1", "BNCLGU70B02F205X",
+                                                     "RSSMRA60A01H501U", ""}));
+  ASSERT_EQ(whole.failures, 0u);
+  // Each traced call of the session is a frame the server read: the group's
+  // ten frames (each request with its probe) are the last ten before the logout.
+  const int calls = static_cast<int>(
+      std::count_if(whole.calls.begin(), whole.calls.end(), [](const std::string& call) {
+        return std::islower(static_cast<unsigned char>(call[13])) != 0;
+      }));
+  const int first = calls - 1 - 10 + 1;  // disconnetti is the last call
+  for (bool hang : {false, true}) {
+    for (int frame = first; frame < first + 10; ++frame) {
+      SCOPED_TRACE((hang ? "hung at frame " : "ended at frame ") + std::to_string(frame));
+      stop_at_frame(frame, hang);
+      const Outcome one_at_a_time = run(false);
+      EXPECT_GT(one_at_a_time.failures, 0u);  // the stop did happen inside the group
+      stop_at_frame(frame, hang);
+      expect_same(one_at_a_time, run(true));
+    }
+  }
+}
+
+// A request that is not the next one announced lets the announcement go:
+// it is answered alone, and so are the requests announced after it.
+TEST_F(AnnouncedRequests, ARequestNotAnnouncedLetsTheRestGo) {
+  auto s = session();
+  s->annuncia({{"leggi_attributo", {"userid_utente"}}, {"utente_leggi_attributo", {"cognome"}}});
+  EXPECT_EQ(s->annunciate(), 2u);
+  EXPECT_EQ(s->utente_leggi_attributo("nome"), "Mario");
+  EXPECT_EQ(s->annunciate(), 0u);
+  EXPECT_EQ(s->annunci_lasciati(), 1u);
+  EXPECT_EQ(s->utente_leggi_attributo("cognome"), "Rossi");
+  EXPECT_EQ(s->leggi_attributo("userid_utente"), practice::kUserId);
+  EXPECT_EQ(s->errori_host(), 0u);
+}
+
+// The trace switch counts from the next request, whether it is changed in
+// place or by a new file put in the place of the registry, between requests
+// alone or between the requests of one announcement.
+TEST_F(SessionTest, TheTraceSwitchCountsFromTheNextRequest) {
+  auto s = session();
+  const std::string line = "ole_zorvapat.utente_leggi_attributo(cognome) = Rossi;";
+  auto lines = [&] {
+    const std::string text = trace();
+    int n = 0;
+    for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1))
+      ++n;
+    return n;
+  };
+  const char* switches[] = {"no", "yes", "yes", "", "yes", "YES", "yes"};
+  for (bool announced : {false, true}) {
+    SCOPED_TRACE(announced ? "announced" : "one at a time");
+    if (announced) {
+      std::vector<Tzd_wrap_zorvapat::TRichiesta> group(std::size(switches),
+                                                       {"utente_leggi_attributo", {"cognome"}});
+      s->annuncia(group);
+    }
+    for (const char* value : switches) {
+      installation_.set_switch("log", value);
+      const int before = lines();
+      EXPECT_EQ(s->utente_leggi_attributo("cognome"), "Rossi");
+      EXPECT_EQ(lines(), before + (std::string(value) == "yes" ? 1 : 0)) << value;
+    }
+    EXPECT_EQ(s->annunci_lasciati(), 0u);
+  }
+}

@@ -8,10 +8,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 
 #include "support/test_installation.h"
@@ -262,6 +264,66 @@ TEST_F(RegistryFileTest, AFileKeptAsReadIsReadAgainWhenItChanges) {
   write(other, "ddd", true);  // same size, same time, another file
   std::filesystem::rename(other, file);
   EXPECT_EQ(debug(), "ddd");
+}
+
+}  // namespace
+}  // namespace platform
+
+namespace platform {
+namespace {
+
+// The generation moves at every change that may change what the registry
+// says, and only then: a switch tested at every request is looked up again
+// once per change of the file.
+TEST_F(RegistryFileTest, TheGenerationMovesWhenTheFileChangesAndOnlyThen) {
+  test_support::TestInstallation installation;
+  const std::filesystem::path file = installation.registry_file();
+  const std::filesystem::path beside = file.parent_path() / "another.txt";
+  const timespec an_hour_ago{time(nullptr) - 3600, 0};
+  const struct {
+    const char* name;
+    std::function<void()> change;
+    bool moves;
+  } cases[] = {
+      {"nothing", [] {}, false},
+      {"another file of the directory written", [&] { std::ofstream(beside) << "x"; }, false},
+      {"written in place", [&] { installation.set_switch("log", "yes"); }, true},
+      {"appended to", [&] { std::ofstream(file, std::ios::app) << "\n"; }, true},
+      {"its times set back",
+       [&] {
+         const timespec times[2] = {an_hour_ago, an_hour_ago};
+         utimensat(AT_FDCWD, file.c_str(), times, 0);
+       },
+       true},
+      {"another file put in its place",
+       [&] {
+         std::filesystem::copy_file(file, beside,
+                                    std::filesystem::copy_options::overwrite_existing);
+         std::filesystem::rename(beside, file);
+       },
+       true},
+      {"removed", [&] { std::filesystem::remove(file); }, true},
+      {"written again", [&] { installation.set_switch("log", "no"); }, true},
+  };
+  for (const auto& c : cases) {
+    const std::uint64_t before = registry_generation();
+    c.change();
+    const std::uint64_t after = registry_generation();
+    // Once a second the file counts as changed all the same: a case that
+    // straddles that moment is told by a second look.
+    if (!c.moves && after != before) {
+      const std::uint64_t again = registry_generation();
+      c.change();
+      EXPECT_EQ(registry_generation(), again) << c.name;
+    } else {
+      EXPECT_EQ(after != before, c.moves) << c.name;
+    }
+  }
+  // Another file in force is another generation.
+  test_support::TestInstallation other;
+  const std::uint64_t before = registry_generation();
+  other.set_switch("log", "yes");
+  EXPECT_NE(registry_generation(), before);
 }
 
 }  // namespace

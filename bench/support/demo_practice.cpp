@@ -53,6 +53,8 @@ demo::DemoSummary write_demo_practice(const test_support::TestInstallation& inst
 TitolareWindow::TitolareWindow(int patients) {
   practice_.patients = patients;
   const demo::DemoSummary summary = write_demo_practice(installation_, practice_);
+  login_ = summary.titolare_login;
+  password_ = summary.titolare_password;
   const demo::Date today = practice_.reference;
   platform::set_fixed_clock(
       *platform::encode_date(demo::year_of(today), demo::month_of(today), demo::day_of(today)) +

@@ -6,6 +6,7 @@
 #define VACCINAZIONI_BENCH_SUPPORT_DEMO_PRACTICE_H_
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "demo/generator.h"
@@ -39,10 +40,15 @@ class TitolareWindow {
 
   TForm1& form() { return *form_; }
   demo::Date today() const { return practice_.reference; }
+  // What the titolare types at the login (another window of the same practice).
+  const std::string& login() const { return login_; }
+  const std::string& password() const { return password_; }
 
  private:
   test_support::TestInstallation installation_;
   demo::PracticeOptions practice_;
+  std::string login_;
+  std::string password_;
   std::unique_ptr<TForm1> form_;
 };
 

@@ -33,6 +33,11 @@ struct TProgress {
   // A task with no count that cannot be stopped.
   void StartTask(const std::string& text);
   void Hide();
+  // A walk shows its first or its last row: what a window that draws the
+  // walk only now and then must never skip.
+  bool AtFirstOrLastRow() const {
+    return Visible && Max > 0 && (Position == 0 || Position == Max - 1);
+  }
 };
 
 // The time left of a walk that did `done` of `total` rows in

@@ -159,7 +159,8 @@ MainWindow::MainWindow(QtDesktop* desktop, QWidget* parent) : QWidget(parent), d
   FitMinimumToContents();
   resize(QSize(kWidth, kHeight).expandedTo(minimumSize()));
   if (desktop_ != nullptr)
-    desktop_->set_redraw([this] { Refresh(); });
+    desktop_->set_redraw([this] { Refresh(); },
+                         [this] { return form_->Progress.AtFirstOrLastRow(); });
   QCoreApplication::instance()->installEventFilter(this);
 }
 
@@ -447,6 +448,7 @@ void MainWindow::Connect() {
 // --- drawing --------------------------------------------------------------------
 
 void MainWindow::Refresh() {
+  ++refreshes_;
   QString caption = QString::fromStdString(form_->Caption);
   if (windowTitle() != caption)
     setWindowTitle(caption);

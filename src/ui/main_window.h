@@ -22,8 +22,10 @@
 //            its handler, directly, so that a command started by a click
 //            runs to its end inside that click.
 //   Refresh  writes every widget from the state. It runs after each
-//            handler, and before and after each processing of events that
-//            a running command asks for (through the Qt desktop).
+//            handler, and while a command runs around the processing of
+//            events it asks for, at most about 20 times a second (the Qt
+//            desktop decides when), so that a run of many rows is never
+//            slowed by its window.
 //
 // While a command runs (TForm1::InputLocked) the window is still: it is
 // drawn disabled as a whole and repaints, but clicks and keys are dropped,
@@ -81,6 +83,8 @@ class MainWindow : public QWidget {
 
   // Writes every widget from the state.
   void Refresh();
+  // How many times Refresh ran: a run redraws the window now and then, not per row.
+  std::uint64_t refreshes() const { return refreshes_; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -145,6 +149,7 @@ class MainWindow : public QWidget {
   bool dropping_input_ = false;
   ProgressDialog* progress_ = nullptr;  // made at the first command that shows progress
   bool asking_to_stop_ = false;
+  std::uint64_t refreshes_ = 0;
 
   std::vector<std::pair<TControl*, QWidget*>> controls_;
   std::vector<std::pair<TCheckBox*, QAbstractButton*>> checks_;

@@ -86,8 +86,7 @@ QtDesktop::~QtDesktop() {
 int QtDesktop::message_box(const std::string& text, const std::string& caption, unsigned kind) {
   // The box stands over the windows as the command left them: a progress
   // dialog that its run has just hidden is gone.
-  if (redraw_)
-    redraw_();
+  Redraw();
   QMessageBox box(IconOf(kind), Q(caption), Q(text), QMessageBox::NoButton, OwnerWindow());
   box.setTextFormat(Qt::PlainText);
   box.setWindowModality(Qt::ApplicationModal);
@@ -144,14 +143,28 @@ void QtDesktop::set_wait_cursor(bool busy) {
 bool QtDesktop::process_events() {
   ++events_processed_;
   // Drawn first, so that this round of events paints what the command has
-  // just changed (the progress caption of each row).
-  if (redraw_)
-    redraw_();
+  // just changed (the progress caption of the row).
+  const bool due = RedrawDue();
+  if (due)
+    Redraw();
   // User input included: the progress dialog's "Annulla" must get through.
   QCoreApplication::processEvents();
-  if (redraw_)
-    redraw_();
+  if (due)
+    Redraw();
   return std::exchange(stop_requested_, false);
+}
+
+bool QtDesktop::RedrawDue() const {
+  if (!redraw_)
+    return false;
+  return Clock::now() - last_redraw_ >= kRedrawInterval || (must_redraw_ && must_redraw_());
+}
+
+void QtDesktop::Redraw() {
+  if (!redraw_)
+    return;
+  redraw_();
+  last_redraw_ = Clock::now();
 }
 
 bool QtDesktop::open_document(const std::string& path) {

@@ -9,9 +9,17 @@
 // (request_stop), which process_events then answers. Before and after
 // processing, the windows are redrawn from their state by the function
 // given to set_redraw, so that what a command changed is what gets painted.
+//
+// A command may process events thousands of times a second (once per row
+// of a run); redrawing the windows each time would cost more than the run.
+// So the windows are redrawn at most every kRedrawInterval, and whenever
+// the function given as `must_redraw` says so (the first and the last row
+// of a run); the events themselves, and with them a request to stop, are
+// processed at every call.
 #ifndef VACCINAZIONI_UI_QT_DESKTOP_H_
 #define VACCINAZIONI_UI_QT_DESKTOP_H_
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -45,16 +53,29 @@ class QtDesktop : public platform::Desktop {
   // The user asked to stop the command that runs.
   void request_stop() { stop_requested_ = true; }
 
-  // What redraws the windows from their state (nothing when empty).
-  void set_redraw(std::function<void()> redraw) { redraw_ = std::move(redraw); }
+  static constexpr std::chrono::milliseconds kRedrawInterval{50};
+
+  // What redraws the windows from their state (nothing when empty), and
+  // what tells when a redraw may not wait for the interval (may be empty).
+  void set_redraw(std::function<void()> redraw, std::function<bool()> must_redraw = {}) {
+    redraw_ = std::move(redraw);
+    must_redraw_ = std::move(must_redraw);
+  }
 
   // Grows at each process_events: a caller compares it to learn whether a
   // handler let events be processed (and so left user input queued).
   std::uint64_t events_processed() const { return events_processed_; }
 
  private:
+  using Clock = std::chrono::steady_clock;
+
+  bool RedrawDue() const;
+  void Redraw();
+
   platform::Desktop* previous_;
   std::function<void()> redraw_;
+  std::function<bool()> must_redraw_;
+  Clock::time_point last_redraw_{};
   bool wait_cursor_ = false;
   bool stop_requested_ = false;
   std::uint64_t events_processed_ = 0;

@@ -16,13 +16,20 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <functional>
+#include <memory>
 #include <regex>
 #include <string>
 #include <vector>
 
 #include "extraction/host_run.h"
 #include "host/practice.h"
+#include "main/frmMain.h"
+#include "platform/desktop.h"
+#include "session/formLogin.h"
 #include "ui/ui_fixture.h"
 
 namespace {
@@ -50,6 +57,34 @@ class PaintedCaptions : public QObject {
  private:
   QAbstractButton* button_;
 };
+
+// The painted captions of a button during a run: "1 di N" is painted first
+// and "N di N" last, each shown row after the one before. The rows in
+// between are painted now and then: the window is redrawn at most about 20
+// times a second. Answers N (0 when no row showed).
+int ProgressPainted(const std::vector<std::string>& captions) {
+  const std::regex progress("([0-9]+) di ([0-9]+)");
+  std::vector<int> shown;
+  int rows = 0;
+  for (const std::string& caption : captions) {
+    std::smatch m;
+    if (!std::regex_match(caption, m, progress))
+      continue;
+    if (rows == 0)
+      rows = std::stoi(m[2]);
+    EXPECT_EQ(std::stoi(m[2]), rows) << caption;
+    shown.push_back(std::stoi(m[1]));
+  }
+  if (shown.empty()) {
+    ADD_FAILURE() << "no progress painted";
+    return 0;
+  }
+  EXPECT_EQ(shown.front(), 1);
+  EXPECT_EQ(shown.back(), rows) << "the last row shown is the last row";
+  EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end()) &&
+              std::adjacent_find(shown.begin(), shown.end()) == shown.end());
+  return rows;
+}
 
 class ExtractionUi : public UiTest {
  protected:
@@ -137,18 +172,8 @@ TEST_F(ExtractionUi, EstraiPaintsItsProgressAndTakesNoInputUntilItEnds) {
   EXPECT_EQ(look.title, "Vaccinazioni");
   EXPECT_EQ(question, "Interrompere l'estrazione in corso?");
 
-  // "1 di N" up to "N di N", each painted in turn, then the caption again.
-  std::vector<std::string> progress;
-  for (const std::string& caption : painted.captions) {
-    if (std::regex_match(caption, std::regex("[0-9]+ di [0-9]+")))
-      progress.push_back(caption);
-  }
-  ASSERT_GE(progress.size(), 2u);
-  std::string n = progress.back().substr(progress.back().rfind(' ') + 1);
-  std::vector<std::string> expected;
-  for (int i = 1; i <= std::stoi(n); ++i)
-    expected.push_back(std::to_string(i) + " di " + n);
-  EXPECT_EQ(progress, expected);
+  // "1 di N" first and "N di N" last, rising in between, then the caption again.
+  EXPECT_GE(ProgressPainted(painted.captions), 2);
   EXPECT_EQ(carica->text(), "Estrai");
 
   EXPECT_EQ(form().FTipoVaccino, tvInfluenza);
@@ -240,6 +265,129 @@ TEST_F(ExtractionUi, AfterARunTheStatusSaysWhatItDidAndTheFocusIsOnItsButton) {
     QTest::keyClick(window().focusWidget(), Qt::Key_Space);
     EXPECT_TRUE(window().isVisible()) << c.button;
     EXPECT_EQ((form().*c.table).TotalRowCount(), rows) << c.button;
+  }
+}
+
+// A practice with many rows for each run: kMany patients of the doctor, old
+// enough for the influenza vaccine, each vaccinated against it in the period.
+constexpr int kMany = 400;
+
+class ManyRowsUi : public ExtractionUi {
+ protected:
+  ManyRowsUi() {
+    for (int i = 0; i < kMany; ++i) {
+      char patient[16], vaccination[16], day[16];
+      std::snprintf(patient, sizeof patient, "Q%04d", i);
+      std::snprintf(vaccination, sizeof vaccination, "W%04d", i);
+      std::snprintf(day, sizeof day, "2015-%02d-%02d", 10 + i % 3, 1 + i % 28);
+      db_.insert("pazienti", {{"id_paziente_zd", patient},
+                              {"titolare", practice::kUserId},
+                              {"cognome", "Molti" + std::to_string(i % 37)},
+                              {"nome", patient},
+                              {"data_nascita", "1940-05-05"},
+                              {"data_scelta", "2010-01-01"},
+                              {"convenzione_ssn", "S"}});
+      db_.insert("vaccinazioni", {{"id_vaccino_zd", vaccination},
+                                  {"id_paziente_zd", patient},
+                                  {"codice_zd_vaccino", "0005"},
+                                  {"data_esecuzione", day},
+                                  {"id_inoculatore_zd", practice::kUserId}});
+    }
+  }
+
+  // The same practice through TForm1 alone, with no Qt: the headless desktop
+  // in force while it logs in and runs.
+  std::unique_ptr<TForm1> core_form() {
+    platform::Desktop* qt = platform::set_desktop(nullptr);
+    auto form = std::make_unique<TForm1>([](TfrmLogin& dialog) {
+      dialog.editUtente = practice::kLogin;
+      dialog.editPassword = practice::kPassword;
+      return dialog.OKClick();
+    });
+    const bool logged_in = form->FormCreate();
+    platform::set_desktop(qt);
+    EXPECT_TRUE(logged_in);
+    return logged_in ? std::move(form) : nullptr;
+  }
+};
+
+// Counts the paints of a widget.
+class Paints : public QObject {
+ public:
+  explicit Paints(QWidget* widget) { widget->installEventFilter(this); }
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint)
+      ++count;
+    return false;
+  }
+  int count = 0;
+};
+
+struct ManyRowsCase {
+  const char* button;
+  TButton TMainWindowState::*control;
+  TCommandResult (TForm1::*click)();
+  TDataSet TMainWindowState::*table;
+  const char* grid;
+};
+
+// "Estrai" and "Vaccinabili" over hundreds of rows: the window is redrawn
+// and its grid painted now and then, not at every row, and at the end it
+// shows what TForm1 alone shows, row for row, with the same captions; the
+// last row painted in the progress caption is "N di N".
+TEST_F(ManyRowsUi, ARunOfManyRowsRedrawsTheWindowNowAndThenAndEndsAsTheCoreDoes) {
+  start_in_period();
+  std::unique_ptr<TForm1> core = core_form();
+  ASSERT_NE(core, nullptr);
+  core->edt_Dal.Date = form().edt_Dal.Date;
+  core->edt_Al.Date = form().edt_Al.Date;
+  for (const ManyRowsCase& c :
+       {ManyRowsCase{"btn_Carica", &TMainWindowState::btn_Carica, &TForm1::btn_CaricaClick,
+                     &TMainWindowState::ClientDSVaccini, "GridVaccini"},
+        ManyRowsCase{"btn_vaccinabili", &TMainWindowState::btn_vaccinabili,
+                     &TForm1::btn_vaccinabiliClick, &TMainWindowState::PazientiDS,
+                     "GridPazienti"}}) {
+    platform::Desktop* qt = platform::set_desktop(nullptr);
+    const TCommandResult expected = ((*core).*c.click)();
+    platform::set_desktop(qt);
+    ASSERT_TRUE(expected.done()) << c.button;
+    ASSERT_GE(expected.rows_walked, kMany) << c.button;
+
+    auto* button = widget<QPushButton>(c.button);
+    auto* view = widget<QTableView>(c.grid);
+    PaintedCaptions painted(button);
+    Paints grid_paints(view->viewport());
+    const std::uint64_t refreshes = window().refreshes();
+    const auto started = std::chrono::steady_clock::now();
+    QTest::mouseClick(button, Qt::LeftButton);
+    const auto elapsed = std::chrono::steady_clock::now() - started;
+
+    // Every 50 ms at most, and at the first and the last row: before and
+    // after the events of each such moment, and once when the run ends.
+    const long moments = elapsed / ui::QtDesktop::kRedrawInterval + 3;
+    const long redraws = static_cast<long>(window().refreshes() - refreshes);
+    EXPECT_LE(redraws, 2 * moments + 1) << c.button << " in " << elapsed.count() << " ns";
+    EXPECT_LT(redraws, expected.rows_walked) << c.button;
+    EXPECT_LE(grid_paints.count, moments + 1) << c.button;
+    EXPECT_EQ(ProgressPainted(painted.captions), expected.rows_walked) << c.button;
+
+    // The window's table and its grid are TForm1's table, row for row.
+    const TDataSet& mine = form().*c.table;
+    const TDataSet& theirs = (*core).*c.table;
+    ASSERT_EQ(mine.RecordCount(), theirs.RecordCount()) << c.button;
+    ASSERT_EQ(view->model()->rowCount(), theirs.RecordCount()) << c.button;
+    ASSERT_EQ(view->model()->columnCount(), theirs.FieldCount()) << c.button;
+    for (int row = 0; row < theirs.RecordCount(); ++row) {
+      for (int field = 0; field < theirs.FieldCount(); ++field) {
+        ASSERT_EQ(view->model()->index(row, field).data().toString().toStdString(),
+                  theirs.DisplayText(row, field))
+            << c.button << " row " << row << " field " << field;
+      }
+    }
+    // The same captions at the end, in the state and on the widgets.
+    EXPECT_EQ((form().*c.control).Caption, ((*core).*c.control).Caption) << c.button;
+    EXPECT_EQ(button->text().toStdString(), ((*core).*c.control).Caption) << c.button;
+    EXPECT_EQ(window().windowTitle().toStdString(), core->Caption) << c.button;
   }
 }
 

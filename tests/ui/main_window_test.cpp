@@ -23,6 +23,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/desktop.h"
@@ -516,6 +517,8 @@ TEST_F(MainWindowUi, StillWhileACommandRuns) {
           QTest::keyClick(pneumococco, Qt::Key_Space);
           window().close();
         }
+        // A row as slow as the interval between two redraws: each is painted.
+        std::this_thread::sleep_for(ui::QtDesktop::kRedrawInterval);
         platform::desktop().process_events();
         painted.push_back(carica->text().toStdString());
       }

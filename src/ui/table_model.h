@@ -15,9 +15,10 @@
 // run, a change of kind).
 //
 // The engine says nothing when it changes; Sync compares its revision and
-// tells the view: rows added during a run are announced as inserted (at the
-// end, then every row as changed, since the engine places a new row by its
-// order), rows removed as removed.
+// tells the view: the rows added since the last Sync (during a run, those of
+// the last redraw interval) are announced as one insertion (at the end, then
+// every row as changed, since the engine places a new row by its order),
+// rows removed as removed.
 #ifndef VACCINAZIONI_UI_TABLE_MODEL_H_
 #define VACCINAZIONI_UI_TABLE_MODEL_H_
 

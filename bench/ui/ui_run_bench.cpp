@@ -98,6 +98,7 @@ void Run(const bench_support::CommandOptions& options) {
     button->click();
     std::vector<double> core_seconds, window_seconds, ratios;
     int rows = 0;
+    int walked = 0;
     for (int r = 0; r < options.rounds; ++r) {
       // The core with no display: the headless desktop in force.
       platform::Desktop* qt = platform::set_desktop(nullptr);
@@ -114,13 +115,17 @@ void Run(const bench_support::CommandOptions& options) {
         throw std::runtime_error(std::string(command.caption) +
                                  ": the window and the core did not show the same rows");
       rows = core_table.RecordCount();
+      walked = result.rows_walked;
       ratios.push_back(window_seconds.back() / core_seconds.back());
-      std::printf("\"%s\" round %d: %d rows, core %.3f s, window %.3f s, window/core %.2f\n",
-                  command.caption, r + 1, rows, core_seconds.back(), window_seconds.back(),
-                  ratios.back());
+      std::printf(
+          "\"%s\" round %d: %d rows walked, %d shown, core %.3f s, window %.3f s, "
+          "window/core %.2f\n",
+          command.caption, r + 1, walked, rows, core_seconds.back(), window_seconds.back(),
+          ratios.back());
       std::fflush(stdout);
     }
-    std::printf("\"%s\", %d rows, %d rounds:\n", command.caption, rows, options.rounds);
+    std::printf("\"%s\", %d rows walked, %d shown, %d rounds:\n", command.caption, walked, rows,
+                options.rounds);
     PrintSummary("core", core_seconds, " s");
     PrintSummary("window", window_seconds, " s");
     PrintSummary("ratio", ratios, "");
